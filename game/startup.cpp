@@ -1,0 +1,30 @@
+// Start-up: the window title, the embedded pictures, every image but the font, the display.
+#include "embedded_pictures.h"
+#include "game_state.h"
+
+GameState game;
+
+int StartGame() {
+  SetAppTitle("Cloudpop v1.0_demo");
+  RegisterEmbeddedPictures();
+
+  game.imgBackground = LoadSprite("incbin::images/clouds2.jpg", LOAD_AUTOMATIC);
+  game.imgCrosshair = LoadSprite("incbin::images/prisel.png", LOAD_AUTOMATIC);
+  game.imgMenu = LoadSprite("incbin::images/menu.jpg", LOAD_AUTOMATIC);
+  game.imgMenuPause = LoadSprite("incbin::images/menupause.jpg", LOAD_AUTOMATIC);
+  game.imgMenuComplete = LoadSprite("incbin::images/menucomp.jpg", LOAD_AUTOMATIC);
+  game.imgRedBalloon = LoadSprite("incbin::images/baloon1.png", LOAD_AUTOMATIC);
+  game.imgExplosion = LoadSprite("incbin::images/explode.png", LOAD_AUTOMATIC);
+  game.imgGreenBalloon =
+      LoadSpriteStrip("incbin::images/baloon2anim.png", 100, 267, 0, 5, LOAD_AUTOMATIC);
+  game.imgLogo = LoadSprite("incbin::images/logo.png", LOAD_AUTOMATIC);
+  game.imgBlast = LoadSpriteStrip("incbin::images/greenanim.png", 128, 128, 0, 26, LOAD_AUTOMATIC);
+
+  // The three lists exist from the start (members of the state); start-up only empties them.
+  game.redBalloons.Clear();
+  game.greenBalloons.Clear();
+  game.shots.Clear();
+
+  OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
+  return 0;
+}

@@ -1,0 +1,104 @@
+// The whole contract between the game and the platform: display, pictures, frame pacing,
+// polled input, clock, random numbers, web links and the console. The game includes this
+// header and nothing else of the platform; nothing here names SDL.
+//
+// Every call comes from the program's one thread. No operation reports failure to the game:
+// a load that fails gives no image (nullptr), and drawing no image draws nothing.
+#pragma once
+
+#include <cstdint>
+
+// A decoded picture cut into equal cells (frames, numbered from 0) with a drawing handle.
+// Images live until the process ends.
+struct TImage;
+
+// ---- Program entry --------------------------------------------------------------------------
+
+// Runs the program: reads the backend's command-line options, calls `startGame` once and returns
+// the exit code. A close request (window close, SIGINT, SIGTERM) ends the run with 0 at the next
+// presented frame or input query; a display that cannot be opened ends it with 1 and one line on
+// standard error. Each backend (the real one, the simulated one) supplies its own.
+int RunProgram(int argc, char** argv, int (*startGame)());
+
+// The title of the display's window, given to it when it opens.
+void SetAppTitle(const char* title);
+
+// ---- Asset store ----------------------------------------------------------------------------
+
+// Adds an embedded file under `name` (compared exactly, letter case included). Returns 1 when
+// added, 0 when the name is present already: the first entry stays. The bytes must live for
+// the whole run. Pictures are then loaded from "incbin::" followed by the name.
+int RegisterAsset(const char* name, const unsigned char* bytes, int size);
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+// Load flags: -1 asks for the automatic flags, which are empty until OpenScreen and then
+// LOAD_FILTERED | LOAD_MASKED.
+inline constexpr int LOAD_AUTOMATIC = -1;
+inline constexpr int LOAD_FILTERED = 1;  // bilinear sampling when drawn enlarged
+inline constexpr int LOAD_MASKED = 2;    // black pixels turn transparent in pictures without alpha
+
+// Decodes a PNG or JPEG (recognised by content) into one whole-picture cell.
+TImage* LoadSprite(const char* url, int flags);
+// Cuts cells cellWidth x cellHeight row by row from the top-left corner; cells firstCell to
+// firstCell + cellCount - 1 become frames 0 to cellCount - 1. Too few cells: no image.
+TImage* LoadSpriteStrip(const char* url, int cellWidth, int cellHeight, int firstCell,
+                        int cellCount, int flags);
+// Moves the drawing handle to the cell's centre (it starts at the top-left corner).
+void CenterHandle(TImage* image);
+
+// ---- Display and drawing ---------------------------------------------------------------------
+
+// Opens the display (depth nonzero: full screen), resets the draw state, shows two cleared
+// frames, decides between vertical sync and software pacing, clears all input and puts the
+// pointer at the display's centre.
+void OpenScreen(int width, int height, int depth, int hz, int flags);
+
+void SetClearColor(int r, int g, int b);
+void ClearScreen();
+
+// Draws cell `frame` with its handle at (x, y) under the current draw state: texel (u, v),
+// relative to the handle, lands at (x + sx·u·cos a − sy·v·sin a, y + sx·u·sin a + sy·v·cos a).
+void DrawSprite(TImage* image, float x, float y, int frame);
+
+inline constexpr int BLEND_MASK = 1;   // texels of alpha >= 0.5 drawn opaque, the rest not at all
+inline constexpr int BLEND_ALPHA = 3;  // source · alpha + destination · (1 − alpha)
+void SetBlendMode(int mode);
+// Multiplies texel alpha; clamped to [0, 1] and applied as trunc(a · 255) / 255.
+void SetDrawAlpha(float alpha);
+// Degrees; positive turns clockwise on screen.
+void SetDrawRotation(float degrees);
+void SetDrawScale(float sx, float sy);
+
+// Presents the frame. With sync -1 it waits for vertical sync where OpenScreen found it,
+// otherwise for the software pacer's next slot (late frames are not made up).
+void ShowFrame(int sync);
+
+// ---- Input (polled: each query first processes every pending system input event) -------------
+
+inline constexpr int KEY_ENTER = 13;   // Windows virtual-key codes
+inline constexpr int KEY_ESCAPE = 27;
+inline constexpr int MOUSE_LEFT = 1;
+
+int KeyPresses(int key);     // presses since the previous call for this key; resets the count
+int KeyHeld(int key);        // 1 while the key is down
+int MouseClicks(int button); // like KeyPresses, for a mouse button
+int PointerX();              // display pixels of the last pointer movement
+int PointerY();
+void ShowPointer();          // show and hide do not nest
+void HidePointer();
+
+// ---- Clock, random numbers, outside world ----------------------------------------------------
+
+// Milliseconds from an arbitrary origin as a signed 32-bit count that wraps; use differences.
+int32_t ClockMillis();
+
+// Park–Miller generator (multiplier 48271, modulus 2^31 − 1) starting from state 4660 in every
+// run, so a run's draws are always the same sequence.
+double RandomReal(double a, double b);  // uniform in [lo, hi); a when the bounds are equal
+int RandomInt(int a, int b);            // uniform over lo..hi inclusive
+
+// Asks the system's browser to open the address and returns at once; never through a shell.
+void OpenWebLink(const char* url);
+// Writes the text, CR and LF to standard output and flushes.
+void ConsoleLine(const char* text);

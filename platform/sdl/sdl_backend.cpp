@@ -1,0 +1,327 @@
+// The real backend: SDL2's window, renderer, events, clock and browser.
+#include "sdl_backend.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../platform.h"
+
+namespace {
+
+// SDL keys the game could ask for, as Windows virtual-key codes.
+int VirtualKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_ESCAPE:
+      return 27;
+    case SDLK_BACKSPACE:
+      return 8;
+    case SDLK_TAB:
+      return 9;
+    case SDLK_SPACE:
+      return 32;
+    case SDLK_LEFT:
+      return 37;
+    case SDLK_UP:
+      return 38;
+    case SDLK_RIGHT:
+      return 39;
+    case SDLK_DOWN:
+      return 40;
+    default:
+      break;
+  }
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
+  return -1;
+}
+
+int MouseButton(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(SdlOptions options) : options_(options) {}
+
+SdlBackend::~SdlBackend() {
+  for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool SdlBackend::Start(std::string& error) {
+  bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  // Without a desktop session SDL would try every driver, printing their complaints, and fall
+  // back to drawing nowhere.
+  if (!driverChosen && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  if (!driverChosen && SDL_getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+  // Players expect Alt+Tab to leave a full-screen game as it was, not minimised.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // The headless drivers serve tests that ask for them by name, never a player.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driverChosen && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = "no display found";
+    return false;
+  }
+  return true;
+}
+
+void SdlBackend::OpenDisplay(const DisplayRequest& request) {
+  width_ = request.width;
+  height_ = request.height;
+  Uint32 windowFlags = SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             request.width, request.height, windowFlags);
+  if (window_ == nullptr) throw DisplayError(SDL_GetError());
+  fullScreen_ = request.fullScreen && !options_.windowed;
+  if (fullScreen_) EnterFullScreen(request.hz);
+
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  // Some drivers refuse vertical sync; the software pacer serves then.
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) throw DisplayError(SDL_GetError());
+  vsync_ = true;
+  // The game draws in its own pixels; a larger display shows them scaled to fit, letterboxed.
+  SDL_RenderSetLogicalSize(renderer_, request.width, request.height);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlBackend::EnterFullScreen(int hz) {
+  // The game's own mode at its own rate where the display has it, else at the display's rate,
+  // else the desktop's mode with the picture scaled to fit.
+  int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode chosen{};
+  bool found = false;
+  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (mode.w != width_ || mode.h != height_) continue;
+    if (!found || mode.refresh_rate == hz) chosen = mode;
+    found = true;
+  }
+  if (found && SDL_SetWindowDisplayMode(window_, &chosen) == 0 &&
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlBackend::ToggleFullScreen() {
+  fullScreen_ = !fullScreen_;
+  if (fullScreen_) {
+    EnterFullScreen(85);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, width_, height_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                           SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+  if (texture == nullptr) return -1;
+  SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), picture.width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  textures_.push_back(texture);
+  return static_cast<int>(textures_.size()) - 1;
+}
+
+void SdlBackend::Draw(const SpriteDraw& draw) {
+  if (draw.texture < 0 || draw.texture >= static_cast<int>(textures_.size())) return;
+  SDL_Texture* texture = textures_[draw.texture];
+  const DrawState& state = draw.state;
+  SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
+  // The handle lands at (x, y); the cell is scaled about it and turned clockwise about it.
+  SDL_FRect target{draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
+                   draw.width * state.scaleX, draw.height * state.scaleY};
+  SDL_FPoint centre{draw.handleX * state.scaleX, draw.handleY * state.scaleY};
+  // The mask blend's texture already holds only opaque and clear texels.
+  SDL_SetTextureAlphaMod(texture, state.blend == BLEND_MASK ? 255 : draw.alpha255);
+  SDL_RenderCopyExF(renderer_, texture, &source, &target, state.rotation, &centre, SDL_FLIP_NONE);
+}
+
+void SdlBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
+  SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::Present(bool waitForSync) {
+  if (waitForSync != vsync_) {
+    SDL_RenderSetVSync(renderer_, waitForSync ? 1 : 0);
+    vsync_ = waitForSync;
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::FrameBoundary(int, int32_t) {
+  // A close request is honoured after every presented frame, even on screens that read no
+  // input; the input events themselves stay queued for the game's next query.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) throw ProgramQuit{};
+}
+
+int64_t SdlBackend::Millis() { return static_cast<int64_t>(SDL_GetTicks64()); }
+
+void SdlBackend::Sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+
+bool SdlBackend::NextInputEvent(InputEvent& event) {
+  using Kind = InputEvent::Kind;
+  SDL_Event sdl;
+  while (SDL_PollEvent(&sdl) != 0) {
+    switch (sdl.type) {
+      case SDL_QUIT:
+        event = InputEvent{Kind::Quit};
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (sdl.key.repeat != 0) break;
+        bool down = sdl.type == SDL_KEYDOWN;
+        int key = VirtualKey(sdl.key.keysym.sym);
+        // Alt+Enter switches between full screen and a window; the game never sees that Enter.
+        if (key == 13 && (sdl.key.keysym.mod & KMOD_ALT) != 0) {
+          if (down) ToggleFullScreen();
+          break;
+        }
+        if (key < 0) break;
+        event = InputEvent{down ? Kind::KeyDown : Kind::KeyUp, key};
+        return true;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int button = MouseButton(sdl.button.button);
+        if (button < 0) break;
+        event = InputEvent{sdl.type == SDL_MOUSEBUTTONDOWN ? Kind::ButtonDown : Kind::ButtonUp,
+                           button};
+        return true;
+      }
+      case SDL_MOUSEMOTION:
+        // The renderer maps window pixels to game pixels; positions in the letterbox bars fall
+        // outside, so they are pulled back to the nearest edge.
+        event = InputEvent{Kind::Motion, 0, SDL_clamp(sdl.motion.x, 0, width_ - 1),
+                           SDL_clamp(sdl.motion.y, 0, height_ - 1)};
+        return true;
+      case SDL_WINDOWEVENT:
+        if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          event = InputEvent{Kind::FocusLost};
+          return true;
+        }
+        if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          event = InputEvent{Kind::FocusGained};
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void SdlBackend::SetPointerVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::WarpPointer(int x, int y) {
+  if (window_ == nullptr || renderer_ == nullptr) return;
+  // From game pixels to window pixels through the renderer's letterbox scaling.
+  int windowX = x, windowY = y;
+  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &windowX,
+                            &windowY);
+  SDL_WarpMouseInWindow(window_, windowX, windowY);
+}
+
+void SdlBackend::OpenUrl(const char* url) {
+  // SDL starts the desktop's opener directly (no shell) and does not wait for the browser.
+  SDL_OpenURL(url);
+}
+
+void SdlBackend::WriteConsoleLine(const char* text) {
+  std::fputs(text, stdout);
+  std::fputs("\r\n", stdout);
+  std::fflush(stdout);
+}
+
+SDL_Renderer* SdlBackend::Renderer() { return renderer_; }
+
+namespace {
+
+const char kUsage[] =
+    "usage: cloudpop [--windowed] [--help] [--version]\n"
+    "Pop the green balloons, spare the red ones: aim with the mouse, click to shoot.\n"
+    "\n"
+    "  --windowed   play in an 800 x 600 window instead of full screen\n"
+    "               (Alt+Enter switches between the two while playing)\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n";
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, int (*startGame)()) {
+  SdlOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--windowed") == 0) {
+      options.windowed = true;
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("cloudpop %s\n", CLOUDPOP_VERSION);
+      return 0;
+    } else {
+      std::fprintf(stderr, "cloudpop: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  // A reader that went away must not end the game: writes to a closed pipe just fail.
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  SdlBackend backend(options);
+  std::string error;
+  if (!backend.Start(error)) {
+    std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", error.c_str());
+    return 1;
+  }
+  InstallBackend(&backend);
+  try {
+    startGame();
+  } catch (const ProgramQuit&) {
+  } catch (const DisplayError& failure) {
+    std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}

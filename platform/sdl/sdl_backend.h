@@ -1,0 +1,54 @@
+// The real backend over SDL2. Exposed for the renderer's own tests, which read pixels back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+struct SdlOptions {
+  bool windowed = false;  // an 800 x 600 window instead of full screen
+};
+
+class SdlBackend : public Backend {
+ public:
+  explicit SdlBackend(SdlOptions options);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Starts SDL's video; false with the reason when it cannot.
+  bool Start(std::string& error);
+  SDL_Renderer* Renderer();
+
+  void OpenDisplay(const DisplayRequest& request) override;
+  int CreateTexture(const Picture& picture, bool filtered) override;
+  void Draw(const SpriteDraw& draw) override;
+  void Clear(uint8_t r, uint8_t g, uint8_t b) override;
+  void Present(bool waitForSync) override;
+  void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
+  int64_t Millis() override;
+  void Sleep(int milliseconds) override;
+  bool NextInputEvent(InputEvent& event) override;
+  void SetPointerVisible(bool visible) override;
+  void WarpPointer(int x, int y) override;
+  void OpenUrl(const char* url) override;
+  void WriteConsoleLine(const char* text) override;
+
+ private:
+  void EnterFullScreen(int hz);
+  void ToggleFullScreen();
+
+  SdlOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::vector<SDL_Texture*> textures_;
+  int width_ = 0;
+  int height_ = 0;
+  bool fullScreen_ = false;
+  bool vsync_ = false;
+};

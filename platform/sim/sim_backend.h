@@ -1,0 +1,72 @@
+// The simulated backend: a virtual clock with an 85 Hz display, input from a script, and a text
+// trace of what the game draws and does. No window, no real time, no files read by the game.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "../backend.h"
+
+struct ScriptedEvent {
+  int frame;  // delivered just after the frame-th ShowFrame returns (0: once the display opens)
+  enum class Kind { Input, Quit } kind = Kind::Input;
+  InputEvent input{InputEvent::Kind::Motion};
+};
+
+// Parses an input script ("@F EVENT ARGS" lines). On a bad line returns false with `error` set to
+// its line number and text.
+bool ParseScript(std::istream& in, std::vector<ScriptedEvent>& events, std::string& error);
+
+struct SimOptions {
+  int32_t clockStart = 0;
+  int64_t maxFrames = -1;  // -1: no limit
+  bool traceDraws = true;
+  std::vector<ScriptedEvent> script;
+  std::ostream* trace = nullptr;  // nullptr: no trace
+  // The game's score and level for each frame record.
+  std::function<void(int& score, int& level)> probe;
+};
+
+class SimBackend : public Backend {
+ public:
+  explicit SimBackend(SimOptions options);
+
+  // The whole run: installs this backend, runs the game, ends the trace. Returns the exit code.
+  int Run(int (*startGame)());
+
+  int64_t Now() const { return now_; }
+  int FramesShown() const { return frames_; }
+
+  void OpenDisplay(const DisplayRequest& request) override;
+  int CreateTexture(const Picture& picture, bool filtered) override;
+  void Draw(const SpriteDraw& draw) override;
+  void Clear(uint8_t, uint8_t, uint8_t) override {}
+  void Present(bool waitForSync) override;
+  void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
+  int64_t Millis() override { return now_; }
+  void Sleep(int milliseconds) override;
+  bool NextInputEvent(InputEvent& event) override;
+  void SetPointerVisible(bool visible) override;
+  void WarpPointer(int, int) override {}
+  void OpenUrl(const char* url) override;
+  void WriteConsoleLine(const char* text) override;
+
+ private:
+  struct Stopped {};  // --max-frames reached
+  void Record(const std::string& line);
+
+  SimOptions options_;
+  int64_t now_;
+  size_t nextScripted_ = 0;
+  std::deque<InputEvent> pending_;
+  int textures_ = 0;
+  int frames_ = 0;
+};
+
+// The harness's command line: [--clock START] [--max-frames N] [--no-draw] [SCRIPT].
+int RunSimulation(int argc, char** argv, int (*startGame)(),
+                  std::function<void(int& score, int& level)> probe);

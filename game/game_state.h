@@ -59,5 +59,3 @@ struct GameState {
 
 // The one game state of the run.
 extern GameState game;
-
-int StartGame();

@@ -1,5 +1,5 @@
 // cloudpop-sim: the same game on the simulated platform, for reproducible whole sessions.
-#include "game_state.h"
+#include "game.h"
 #include "sim/sim_backend.h"
 
 int main(int argc, char** argv) {

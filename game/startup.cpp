@@ -1,13 +1,10 @@
 // Start-up: the window title, the embedded pictures, every image but the font, the display.
 #include "embedded_pictures.h"
-#include "game_state.h"
+#include "game.h"
 
 GameState game;
 
-int StartGame() {
-  SetAppTitle("Cloudpop v1.0_demo");
-  RegisterEmbeddedPictures();
-
+void LoadImages() {
   game.imgBackground = LoadSprite("incbin::images/clouds2.jpg", LOAD_AUTOMATIC);
   game.imgCrosshair = LoadSprite("incbin::images/prisel.png", LOAD_AUTOMATIC);
   game.imgMenu = LoadSprite("incbin::images/menu.jpg", LOAD_AUTOMATIC);
@@ -19,6 +16,12 @@ int StartGame() {
       LoadSpriteStrip("incbin::images/baloon2anim.png", 100, 267, 0, 5, LOAD_AUTOMATIC);
   game.imgLogo = LoadSprite("incbin::images/logo.png", LOAD_AUTOMATIC);
   game.imgBlast = LoadSpriteStrip("incbin::images/greenanim.png", 128, 128, 0, 26, LOAD_AUTOMATIC);
+}
+
+int StartGame() {
+  SetAppTitle("Cloudpop v1.0_demo");
+  RegisterEmbeddedPictures();
+  LoadImages();
 
   // The three lists exist from the start (members of the state); start-up only empties them.
   game.redBalloons.Clear();

@@ -1,0 +1,46 @@
+// The game's procedures, screen by screen. Each returns 0 unless it says otherwise; none
+// reports an error. All work on the one GameState (game_state.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game_state.h"
+
+// Start-up (startup.cpp).
+int StartGame();
+// Loads every picture but the font strip, as start-up does before the display opens.
+void LoadImages();
+
+// Logo splash (splash.cpp).
+int ShowSplash();
+
+// Title menu and level progression (title_menu.cpp).
+int PlayGame();
+int RunTitleMenu();
+
+// One level from its briefing to its end (level.cpp).
+void PlayLevel(int32_t redCount, int32_t greenCount, int32_t baseSpeed, int32_t levelNumber,
+               int32_t targetScore);
+
+// Level briefing (briefing.cpp).
+void RunBriefing(int32_t levelNumber, int32_t targetScore);
+
+// Balloon field (balloons.cpp).
+void RollSpeed(TBalloon& balloon, int32_t baseSpeed);
+void SpawnBalloons(int32_t redCount, int32_t greenCount, int32_t baseSpeed);
+// Moves one balloon, draws it or returns it to the bottom; `green` adds the escape penalty.
+void BalloonStep(TBalloon& balloon, bool green, int32_t baseSpeed);
+
+// Shots, hits and scoring (shots.cpp).
+void FiringCheck();
+void ShotBookkeeping(TShot& shot);
+void RedHitTest(TBalloon& balloon, TShot& shot);
+void GreenHitTest(TBalloon& balloon, TShot& shot);
+void EffectsPass();
+
+// Bitmap-font text (font_text.cpp).
+TImage* LoadFontStrip(const char* url);
+void DrawFontText(const std::string& text, int32_t x, int32_t y, int32_t centreX, int32_t centreY);
+// Base-10 text of a 32-bit integer, with a leading "-" for negative values.
+std::string DecimalText(int32_t value);

@@ -167,7 +167,7 @@ def draw_balloon(ctx, box, body, light, dark, slim, knot_h, string_end, line=3.0
     polygon(ctx, pts)
     ctx.clip()
     set_radial(ctx, x0 + w * 0.64, y0 + hgt * 0.74, 0, x0 + w * 0.64, y0 + hgt * 0.74, w * 0.32,
-               [(0.0, rgb("#ffffff", 0.22)), (1.0, rgb("#ffffff", 0.0))])
+               [(0.0, rgb("#ffffff", 0.12)), (1.0, rgb("#ffffff", 0.0))])
     ctx.paint()
     ctx.restore()
     # glossy highlight at the upper left
@@ -342,6 +342,10 @@ def spark(ctx, x, y, size, angle):
     ctx.fill()
 
 
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
 def draw_fire_cell(ctx, cell, scale):
     """One fireball frame centred at (64, 64); scale trims it to its measured size."""
     rng = random.Random(1000 + cell)
@@ -354,9 +358,11 @@ def draw_fire_cell(ctx, cell, scale):
     blob_r = (R - 6) * (0.25 + 0.75 * grow) if cell > 1 else 0
     late = max(0, cell - 19)        # cells 20..24: the fire boils and cools
     if blob_r > 0:
+        cool = late / 5.0
         layers = [
-            (1.00, rgb("#e8401b"), rgb("#ff6a1f"), True),
-            (0.80, ORANGE, rgb("#ffa42a"), False),
+            (1.00, rgb("#e8401b") if not late else mix(rgb("#e8401b"), rgb("#c22a17"), cool),
+             rgb("#ff6a1f"), True),
+            (0.80 - 0.03 * late, ORANGE, rgb("#ffa42a"), False),
             (0.58 - 0.04 * late, YELLOW, rgb("#ffe45c"), False),
             (0.33 - 0.04 * late, YELLOW_LIGHT, rgb("#fffbe0"), False),
         ]
@@ -375,15 +381,6 @@ def draw_fire_cell(ctx, cell, scale):
             set_radial(ctx, cx - r * 0.2, cy - r * 0.3, 0, cx, cy, r * 1.05,
                        [(0.0, mid_col), (1.0, edge_col)])
             ctx.fill()
-        if late:
-            # wisps of smoke curling at the top as the fireball cools
-            for i in range(late + 1):
-                a = -math.pi / 2 + (i - late / 2) * 0.5
-                sx = cx + (blob_r - 9) * math.cos(a)
-                sy = cy + (blob_r - 9) * math.sin(a)
-                ctx.arc(sx, sy, 5 + late, 0, 2 * math.pi)
-                ctx.set_source_rgba(*rgb("#7a3a22", 0.35))
-                ctx.fill()
     # sparks on the rim
     count = 7 if cell < 20 else 9
     for i in range(count):
@@ -462,9 +459,9 @@ def menu_picture(kind):
     paint_sky(ctx)
     boxes = {}
     # scenery clouds, kept clear of the lettering and the buttons
-    draw_cloud(ctx, 85, 300, 120, 1, False)
-    draw_cloud(ctx, 725, 330, 130, 2, True)
-    draw_cloud(ctx, 400, 585, 150, 0, False)
+    draw_cloud(ctx, 105, 412, 112, 1, False)
+    draw_cloud(ctx, 722, 398, 104, 2, True)
+    draw_cloud(ctx, 405, 586, 160, 0, False)
     # title lettering across the top, a balloon on each side
     small_balloon(ctx, 42, 40, 38, 56, RED, RED_LIGHT, RED_DARK)
     small_balloon(ctx, 712, 52, 28, 62, GREEN, GREEN_LIGHT, GREEN_DARK, slim=True)
@@ -515,10 +512,12 @@ def menu_picture(kind):
         lettering(ctx, "PAUSE", 400, 285, TITLE_FACE, 110, WHITE_FILL, line=8.0,
                   shadow=(4, 6, 0.5), highlight=True)
     else:
-        size = fit_size(ctx, TITLE_FACE, "LEVEL COMPLETE", 600, 110, 90)
-        lettering(ctx, "LEVEL COMPLETE", 400, 285, TITLE_FACE, size, GOLD_FILL, line=8.0,
+        size = fit_size(ctx, TITLE_FACE, "COMPLETE", 520, 100, 92)
+        lettering(ctx, "LEVEL", 400, 228, TITLE_FACE, size, GOLD_FILL, line=8.0,
                   shadow=(4, 6, 0.5), highlight=True)
-        for sx, sy, r in [(118, 226, 16), (686, 232, 14), (150, 338, 11), (654, 342, 12)]:
+        lettering(ctx, "COMPLETE", 400, 330, TITLE_FACE, size, GOLD_FILL, line=8.0,
+                  shadow=(4, 6, 0.5), highlight=True)
+        for sx, sy, r in [(238, 200, 20), (566, 206, 17), (112, 318, 14), (690, 322, 15)]:
             polygon(ctx, star_points(sx, sy, r, r * 0.42))
             ctx.set_line_width(2.5)
             ctx.set_source_rgba(*NAVY)
@@ -567,7 +566,7 @@ def logo_picture():
     # wind lines
     ctx.set_source_rgb(1, 1, 1)
     ctx.set_line_width(5)
-    for dy, length in [(-18, 34), (-2, 26), (14, 18)]:
+    for dy, length in [(-18, 20), (-2, 26), (14, 16)]:
         ctx.move_to(cx + 46, cy + dy)
         ctx.line_to(cx + 46 + length, cy + dy)
         ctx.stroke()
@@ -596,9 +595,9 @@ def logo_picture():
 
 FONT_FACE = BODY_FACE
 GLYPH_MAX_W = 21.0       # inked width, outline included; the game advances 20 px
-GLYPH_LINE = 3.0         # navy outline (1.5 px outside the letter)
+GLYPH_LINE = 3.4         # navy outline (1.5 px outside the letter)
 GLYPH_BASELINE = 25.5
-GLYPH_SIZE = 25.0
+GLYPH_SIZE = 27.0
 
 
 def glyph_char(code):

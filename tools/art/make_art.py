@@ -217,6 +217,7 @@ def main():
         if args.contact:
             import review
             review.contact_sheet(args.out, args.contact)
+            review.scene(args.out, args.contact)
             print("contact sheet written to", os.path.join(args.contact, "contact.png"))
     for f in faults:
         print("FAULT:", f)

@@ -100,3 +100,34 @@ def contact_sheet(src, out_dir):
         sprites.paste(im, (px, 0), im)
         px += im.width + 10
     sprites.resize((sprites.width * 2, sprites.height * 2), Image.NEAREST).save(os.path.join(out_dir, "sprites.png"))
+
+
+def scene(src, out_dir):
+    """A mock play frame: sky, balloons, a shot with its effects and the score."""
+    load = lambda n: Image.open(os.path.join(src, n)).convert("RGBA")
+    frame = load("clouds2.jpg")
+    red, green = load("baloon1.png"), load("baloon2anim.png").crop((0, 0, 100, 267))
+    for x, y, s in [(80, 300, 0.8), (520, 120, 1.0), (330, 380, 0.6)]:
+        im = red.resize((int(110 * s), int(198 * s)), Image.LANCZOS)
+        frame.alpha_composite(im, (x, y))
+    for x, y, s in [(220, 90, 0.9), (640, 300, 0.7)]:
+        im = green.resize((int(100 * s), int(267 * s)), Image.LANCZOS)
+        frame.alpha_composite(im, (x, y))
+    stars = load("explode.png").rotate(-24, Image.BICUBIC).resize((110, 110), Image.LANCZOS)
+    frame.alpha_composite(stars, (450 - 55, 420 - 55))
+    fire = load("greenanim.png").crop((128 * 2, 0, 128 * 3, 128))
+    frame.alpha_composite(fire, (450 - 64, 420 - 64))
+    font = load("font.png")
+    frame.alpha_composite(load("prisel.png"), (450 - 50, 420 - 50))
+
+    def text(t, x, y):
+        x -= 10 * len(t)
+        y -= 16
+        for i, ch in enumerate(t):
+            c = ord(ch) - 33
+            frame.alpha_composite(font.crop(((c % 10) * 32, (c // 10) * 32, (c % 10) * 32 + 32, (c // 10) * 32 + 32)),
+                                  (x + 20 * i, y))
+    text("67", 445, 420)
+    text("score", 590, 25)
+    text("-35", 720, 25)
+    frame.convert("RGB").save(os.path.join(out_dir, "scene.png"))

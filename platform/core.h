@@ -74,6 +74,8 @@ class SoftwarePacer {
 // The Park–Miller minimal standard generator with multiplier 48271, starting from state 4660.
 class ParkMiller {
  public:
+  ParkMiller() = default;
+  explicit ParkMiller(uint32_t state) : state_(state) {}
   uint32_t NextState();
   // u in [0, 1) from the next two states.
   double NextUnit();

@@ -14,6 +14,9 @@ void LoadImages();
 
 // Logo splash (splash.cpp).
 int ShowSplash();
+// One frame's step of the logo's draw alpha (32-bit float arithmetic): up by 0.01 a frame, and
+// once past 1.5 (`fadingOut` becomes 1) down by 0.01 a frame; it stops at its first value below 0.
+float NextSplashAlpha(float alpha, int32_t& fadingOut);
 
 // Title menu and level progression (title_menu.cpp).
 int PlayGame();

@@ -1,0 +1,119 @@
+// The real SDL renderer, headless: SDL's offscreen video driver and software renderer, with the
+// drawn pixels read back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "platform.h"
+#include "sdl/sdl_backend.h"
+#include "test_pictures.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+class SdlRenderer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    backend_ = new SdlBackend(SdlOptions{true});
+    std::string error;
+    ASSERT_TRUE(backend_->Start(error)) << error;
+    InstallBackend(backend_);
+    OpenScreen(800, 600, 32, 85, 0);
+  }
+  static void TearDownTestSuite() {
+    delete backend_;
+    backend_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(backend_, nullptr);
+    SetBlendMode(BLEND_ALPHA);
+    SetDrawAlpha(1.0f);
+    SetDrawRotation(0.0f);
+    SetDrawScale(1.0f, 1.0f);
+    SetClearColor(0, 0, 0);
+    ClearScreen();
+  }
+  TImage* Load(std::vector<unsigned char> bytes) {
+    static int counter = 0;
+    static std::vector<std::vector<unsigned char>> kept;
+    kept.push_back(std::move(bytes));
+    std::string name = "render/" + std::to_string(counter++);
+    RegisterAsset(name.c_str(), kept.back().data(), static_cast<int>(kept.back().size()));
+    return LoadSprite(("incbin::" + name).c_str(), LOAD_AUTOMATIC);
+  }
+  static Rgb Pixel(int x, int y) {
+    uint8_t rgba[4] = {};
+    SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(backend_->Renderer(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+  static inline SdlBackend* backend_ = nullptr;
+};
+
+// Filtered sampling may soften a colour by a few levels.
+#define EXPECT_PIXEL(x, y, ...)                                            \
+  do {                                                                     \
+    Rgb actual = Pixel(x, y), expected = __VA_ARGS__;                      \
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[c], expected[c], 8)     \
+        << "pixel (" << (x) << ", " << (y) << ") channel " << c;            \
+  } while (0)
+
+TEST_F(SdlRenderer, RotationTurnsClockwiseAboutTheHandleAndScaleStretches) {
+  // Two texels: red at u = 0, green at u = 1, drawn from the top-left handle.
+  std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255};
+  TImage* image = Load(EncodePng(2, 1, pixels));
+  ASSERT_NE(image, nullptr);
+  SetDrawScale(20.0f, 10.0f);
+  SetDrawRotation(90.0f);
+  DrawSprite(image, 300.0f, 200.0f, 0);
+  // Texel (u, v) lands at (300 − 10·v, 200 + 20·u): below the handle and to its left.
+  EXPECT_PIXEL(295, 210, Rgb{255, 0, 0});
+  EXPECT_PIXEL(295, 230, Rgb{0, 255, 0});
+  EXPECT_PIXEL(305, 210, Rgb{0, 0, 0});  // a counter-clockwise turn would land here
+  EXPECT_PIXEL(295, 190, Rgb{0, 0, 0});
+}
+
+TEST_F(SdlRenderer, AlphaBlendsWithTheQuantisedDrawAlpha) {
+  TImage* white = Load(EncodePng(4, 4, Fill(4, 4, 255, 255, 255)));
+  ASSERT_NE(white, nullptr);
+  SetClearColor(0, 0, 200);
+  ClearScreen();
+  SetDrawAlpha(0.5f);  // applied as 127/255
+  DrawSprite(white, 10.0f, 10.0f, 0);
+  Rgb blended = Pixel(11, 11);
+  EXPECT_NEAR(blended[0], 127, 1);
+  EXPECT_NEAR(blended[2], 127 + 200 * 128 / 255, 1);
+  SetDrawAlpha(-0.0000005f);  // clamped to nothing
+  DrawSprite(white, 20.0f, 10.0f, 0);
+  EXPECT_PIXEL(21, 11, Rgb{0, 0, 200});
+}
+
+TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneHalf) {
+  std::vector<uint8_t> pixels = Fill(2, 1, 0, 0, 0);
+  pixels[4] = 255;  // black, then red
+  TImage* opaque = Load(EncodePng(2, 1, pixels, false));
+  ASSERT_NE(opaque, nullptr);
+  SetClearColor(0, 0, 255);
+  ClearScreen();
+  SetDrawScale(10.0f, 10.0f);
+  DrawSprite(opaque, 100.0f, 100.0f, 0);
+  EXPECT_PIXEL(102, 105, Rgb{0, 0, 255});  // the black texel lets the blue through
+  EXPECT_PIXEL(117, 105, Rgb{255, 0, 0});
+
+  std::vector<uint8_t> halves = Fill(2, 1, 255, 255, 255);
+  halves[3] = 100;  // below one half: not drawn at all
+  halves[7] = 160;  // above: drawn fully opaque
+  TImage* translucent = Load(EncodePng(2, 1, halves));
+  ASSERT_NE(translucent, nullptr);
+  SetBlendMode(BLEND_MASK);
+  DrawSprite(translucent, 200.0f, 100.0f, 0);
+  EXPECT_PIXEL(202, 105, Rgb{0, 0, 255});
+  EXPECT_PIXEL(217, 105, Rgb{255, 255, 255});
+}
+
+}  // namespace

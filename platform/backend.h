@@ -61,6 +61,8 @@ class Backend {
   virtual void OpenDisplay(const DisplayRequest& request) = 0;  // throws DisplayError
   // Returns a handle for drawing; `filtered` asks for bilinear sampling.
   virtual int CreateTexture(const Picture& picture, bool filtered) = 0;
+  // Replaces a texture's pixels with a picture of the same size.
+  virtual void UpdateTexture(int texture, const Picture& picture) = 0;
   virtual void Draw(const SpriteDraw& draw) = 0;
   virtual void Clear(uint8_t r, uint8_t g, uint8_t b) = 0;
   // With waitForSync the present returns at the display's next refresh, where it has one.

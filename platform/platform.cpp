@@ -175,8 +175,12 @@ void DrawSprite(TImage* image, float x, float y, int frame) {
   draw.alpha255 = QuantiseAlpha(state.draw.alpha);
   if (state.draw.blend == BLEND_MASK) {
     if (image->maskAlpha255 != draw.alpha255) {
-      image->maskTexture = Active().CreateTexture(ThresholdForMask(image->picture, draw.alpha255),
-                                                  (image->flags & LOAD_FILTERED) != 0);
+      Picture mask = ThresholdForMask(image->picture, draw.alpha255);
+      if (image->maskTexture < 0) {
+        image->maskTexture = Active().CreateTexture(mask, (image->flags & LOAD_FILTERED) != 0);
+      } else {
+        Active().UpdateTexture(image->maskTexture, mask);
+      }
       image->maskAlpha255 = draw.alpha255;
     }
     draw.texture = image->maskTexture;

@@ -159,6 +159,11 @@ int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
   return static_cast<int>(textures_.size()) - 1;
 }
 
+void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
+  if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
+  SDL_UpdateTexture(textures_[texture], nullptr, picture.rgba.data(), picture.width * 4);
+}
+
 void SdlBackend::Draw(const SpriteDraw& draw) {
   if (draw.texture < 0 || draw.texture >= static_cast<int>(textures_.size())) return;
   SDL_Texture* texture = textures_[draw.texture];

@@ -27,6 +27,7 @@ class SdlBackend : public Backend {
 
   void OpenDisplay(const DisplayRequest& request) override;
   int CreateTexture(const Picture& picture, bool filtered) override;
+  void UpdateTexture(int texture, const Picture& picture) override;
   void Draw(const SpriteDraw& draw) override;
   void Clear(uint8_t r, uint8_t g, uint8_t b) override;
   void Present(bool waitForSync) override;

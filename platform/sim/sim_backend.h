@@ -43,6 +43,7 @@ class SimBackend : public Backend {
 
   void OpenDisplay(const DisplayRequest& request) override;
   int CreateTexture(const Picture& picture, bool filtered) override;
+  void UpdateTexture(int, const Picture&) override {}
   void Draw(const SpriteDraw& draw) override;
   void Clear(uint8_t, uint8_t, uint8_t) override {}
   void Present(bool waitForSync) override;

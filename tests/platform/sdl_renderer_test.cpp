@@ -114,6 +114,9 @@ TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneH
   DrawSprite(translucent, 200.0f, 100.0f, 0);
   EXPECT_PIXEL(202, 105, Rgb{0, 0, 255});
   EXPECT_PIXEL(217, 105, Rgb{255, 255, 255});
+  SetDrawAlpha(0.5f);  // 160/255 of 127/255 falls below one half
+  DrawSprite(translucent, 300.0f, 100.0f, 0);
+  EXPECT_PIXEL(317, 105, Rgb{0, 0, 255});
 }
 
 }  // namespace

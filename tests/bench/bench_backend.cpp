@@ -1,0 +1,114 @@
+#include "bench_backend.h"
+
+#include "heap_count.h"
+#include "platform.h"
+
+namespace {
+
+constexpr int kRefreshHz = 85;
+
+}  // namespace
+
+BenchBackend::BenchBackend(Backend& inner, BenchPlan plan) : inner_(inner), plan_(std::move(plan)) {
+  // Filled during the run without allocating inside a timed frame.
+  frames_.reserve(static_cast<size_t>(plan_.framesToRun) + 1);
+  frameDraws_.reserve(4096);
+}
+
+void BenchBackend::OpenDisplay(const DisplayRequest& request) {
+  inner_.OpenDisplay(request);
+  displayOpenedAt_ = BenchClock::now();
+}
+
+int BenchBackend::CreateTexture(const Picture& picture, bool filtered) {
+  if (plan_.keepPictures) pictures_.push_back({picture, filtered});
+  return inner_.CreateTexture(picture, filtered);
+}
+
+void BenchBackend::UpdateTexture(int texture, const Picture& picture) {
+  if (plan_.keepPictures && texture >= 0 && texture < static_cast<int>(pictures_.size())) {
+    pictures_[static_cast<size_t>(texture)].picture = picture;
+  }
+  inner_.UpdateTexture(texture, picture);
+}
+
+void BenchBackend::Draw(const SpriteDraw& draw) {
+  frameDraws_.push_back(draw);
+  inner_.Draw(draw);
+}
+
+void BenchBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
+  // A frame starts from its clear: what was drawn before belongs to no presented frame.
+  frameDraws_.clear();
+  clearRed_ = r;
+  clearGreen_ = g;
+  clearBlue_ = b;
+  inner_.Clear(r, g, b);
+}
+
+void BenchBackend::Present(bool waitForSync) {
+  // With the virtual clock the inner backend never waits: the virtual display refreshes at
+  // floor(k · 1000 / 85).
+  inner_.Present(waitForSync && !plan_.virtualClock);
+  if (!presented_) {
+    presented_ = true;
+    firstPresentAt_ = BenchClock::now();
+  }
+  if (!plan_.virtualClock) return;
+  if (!waitForSync) return;
+  int64_t k = virtualNow_ * kRefreshHz / 1000 + 1;
+  while (k * 1000 / kRefreshHz <= virtualNow_) ++k;
+  virtualNow_ = k * 1000 / kRefreshHz;
+}
+
+void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
+  inner_.FrameBoundary(frame, clockWhileDrawn);
+  BenchClock::time_point now = BenchClock::now();
+  long allocations = HeapAllocations();
+  long sdlAllocations = SdlAllocations();
+  if (frame > 0) {
+    FrameRecord record;
+    record.micros = std::chrono::duration<double, std::micro>(now - frameStart_).count();
+    record.allocations = allocations - allocationsAtStart_;
+    record.sdlAllocations = sdlAllocations - sdlAllocationsAtStart_;
+    record.clickBefore = clicked_;
+    record.presentedAt = now;
+    frames_.push_back(record);
+  }
+  if (plan_.betweenFrames) plan_.betweenFrames(frame);
+  if (frame >= plan_.framesToRun) throw ProgramQuit{};
+
+  clicked_ = false;
+  if (plan_.clickIntervalMs > 0 && Millis() - lastClick_ >= plan_.clickIntervalMs) {
+    lastClick_ = Millis();
+    int x = 400, y = 300;
+    if (plan_.aim) plan_.aim(x, y);
+    injected_.push_back(InputEvent{InputEvent::Kind::Motion, 0, x, y});
+    injected_.push_back(InputEvent{InputEvent::Kind::ButtonDown, MOUSE_LEFT});
+    injected_.push_back(InputEvent{InputEvent::Kind::ButtonUp, MOUSE_LEFT});
+    clicked_ = true;
+  }
+  frameDraws_.clear();
+  allocationsAtStart_ = HeapAllocations();
+  sdlAllocationsAtStart_ = SdlAllocations();
+  frameStart_ = BenchClock::now();
+}
+
+int64_t BenchBackend::Millis() { return plan_.virtualClock ? virtualNow_ : inner_.Millis(); }
+
+void BenchBackend::Sleep(int milliseconds) {
+  if (!plan_.virtualClock) {
+    inner_.Sleep(milliseconds);
+  } else if (milliseconds > 0) {
+    virtualNow_ += milliseconds;
+  }
+}
+
+bool BenchBackend::NextInputEvent(InputEvent& event) {
+  if (!injected_.empty()) {
+    event = injected_.front();
+    injected_.pop_front();
+    return true;
+  }
+  return inner_.NextInputEvent(event);
+}

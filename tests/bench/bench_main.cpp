@@ -1,0 +1,39 @@
+// cloudpop-bench: the game's performance figures, one benchmark per command; each prints
+// "figure NAME VALUE" lines. tests/bench/run_benchmarks.sh runs them all and prints the table.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "decode_bench.h"
+#include "display_bench.h"
+#include "level_bench.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: cloudpop-bench COMMAND [COUNT]\n"
+    "  logic [FRAMES]      level 5 on a backend that only records the draws\n"
+    "  render [FRAMES]     level 5 drawn by SDL (offscreen, software renderer unless SDL_VIDEODRIVER\n"
+    "                      and SDL_RENDER_DRIVER say otherwise) against a bare replay\n"
+    "  decode [ROUNDS]     the pictures through the asset store against bare library decodes\n"
+    "  startup [RUNS]      process start to display open and first frame (needs a display)\n"
+    "  pacing              850 paced frames of level 5 on the real display and clock\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const char* command = argv[1];
+  int count = argc == 3 ? std::atoi(argv[2]) : 0;
+  if (std::strcmp(command, "logic") == 0) return LogicBenchmark(count > 0 ? count : 3000);
+  if (std::strcmp(command, "render") == 0) return RenderBenchmark(count > 0 ? count : 1000);
+  if (std::strcmp(command, "decode") == 0) return DecodeBenchmark(count > 0 ? count : 15);
+  if (std::strcmp(command, "startup") == 0) return StartupBenchmark(argv[0], count > 0 ? count : 7);
+  if (std::strcmp(command, "startup-child") == 0) return StartupChild();
+  if (std::strcmp(command, "pacing") == 0) return PacingBenchmark();
+  std::fputs(kUsage, stderr);
+  return 2;
+}

@@ -1,0 +1,142 @@
+// The real game on a real display (an X server): the time from process start to the display
+// open and to the first presented frame, and the intervals between presented frames under the
+// platform's pacing.
+#include "display_bench.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench_backend.h"
+#include "figures.h"
+#include "game.h"
+#include "level_bench.h"
+#include "sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kFrameMillis = 1000.0 / 85.0;
+constexpr int kPacedFrames = 850;
+// A presented frame later than this after the previous one missed its slot.
+constexpr double kLateMillis = kFrameMillis + 2.0;
+
+long long Nanoseconds(BenchClock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+}
+
+bool StartSdl(SdlBackend& sdl) {
+  std::string error;
+  if (sdl.Start(error)) return true;
+  std::fprintf(stderr, "cloudpop-bench: cannot start SDL: %s\n", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+int StartupChild() {
+  // The real game's start, full screen as a player starts it, ended once OpenScreen is done.
+  SdlBackend sdl(SdlOptions{});
+  if (!StartSdl(sdl)) return 1;
+  BenchPlan plan;
+  plan.virtualClock = false;
+  plan.clickIntervalMs = 0;
+  plan.framesToRun = 0;
+  BenchBackend bench(sdl, plan);
+  InstallBackend(&bench);
+  try {
+    StartGame();
+  } catch (const ProgramQuit&) {
+  }
+  std::printf("display_open %lld\nfirst_present %lld\nscreen_open %lld\n",
+              Nanoseconds(bench.DisplayOpenedAt()), Nanoseconds(bench.FirstPresentAt()),
+              Nanoseconds(BenchClock::now()));
+  return 0;
+}
+
+int StartupBenchmark(const char* self, int runs) {
+  std::vector<double> displayOpen, firstPresent, screenOpen;
+  for (int run = 0; run < runs; ++run) {
+    int out[2];
+    if (pipe(out) != 0) return 1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char mode[] = "startup-child";
+    char* argv[] = {const_cast<char*>(self), mode, nullptr};
+    pid_t child = 0;
+    long long spawnedAt = Nanoseconds(BenchClock::now());
+    if (posix_spawn(&child, self, &actions, nullptr, argv, environ) != 0) return 1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    long long opened = 0, presented = 0, done = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "display_open %lld first_present %lld screen_open %lld", &opened,
+                    &presented, &done) != 3) {
+      std::fprintf(stderr, "cloudpop-bench: the start-up run failed: %s\n", text.c_str());
+      return 1;
+    }
+    displayOpen.push_back(static_cast<double>(opened - spawnedAt) / 1e6);
+    firstPresent.push_back(static_cast<double>(presented - spawnedAt) / 1e6);
+    screenOpen.push_back(static_cast<double>(done - spawnedAt) / 1e6);
+  }
+  Figure("startup_display_open_ms_median", Median(displayOpen));
+  Figure("startup_first_frame_ms_median", Median(firstPresent));
+  Figure("startup_screen_open_ms_median", Median(screenOpen));
+  return 0;
+}
+
+int PacingBenchmark() {
+  // Level 5 on the real display and clock; the briefing's frame and a settling second are left
+  // out, then 850 presented frames are timed.
+  SdlBackend sdl(SdlOptions{});
+  if (!StartSdl(sdl)) return 1;
+  constexpr int kSettlingFrames = 85;
+  BenchPlan plan;
+  plan.virtualClock = false;
+  plan.framesToRun = 1 + kSettlingFrames + kPacedFrames;
+  plan.aim = AimAtBalloon;
+  BenchBackend bench(sdl, plan);
+  PlayLevelFive(bench);
+
+  const auto& frames = bench.Frames();
+  std::vector<double> intervals;
+  double lateExcess = 0.0;
+  int late = 0;
+  for (size_t i = frames.size() - kPacedFrames; i < frames.size(); ++i) {
+    double interval =
+        std::chrono::duration<double, std::milli>(frames[i].presentedAt - frames[i - 1].presentedAt).count();
+    intervals.push_back(interval);
+    if (interval > kLateMillis) {
+      ++late;
+      lateExcess += interval - kFrameMillis;
+    }
+  }
+  double total = std::chrono::duration<double, std::milli>(frames.back().presentedAt -
+                                                           frames[frames.size() - 1 - kPacedFrames].presentedAt)
+                     .count();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl.Renderer(), &info);
+  std::printf("renderer %s on %s\n", info.name, SDL_GetCurrentVideoDriver());
+  Figure("pacing_interval_ms_median", Median(intervals));
+  Figure("pacing_interval_ms_p99", Percentile(intervals, 0.99));
+  Figure("pacing_interval_ms_max", Percentile(intervals, 1.0));
+  Figure("pacing_late_frames", late);
+  Figure("pacing_drift_ms", total - kPacedFrames * kFrameMillis);
+  Figure("pacing_drift_on_time_ms", total - lateExcess - kPacedFrames * kFrameMillis);
+  return 0;
+}

@@ -1,6 +1,9 @@
 // PNG through libpng reading from the asset stream; JPEG through libjpeg from memory. Both
 // libraries report errors by longjmp, so the decoding functions keep only plain locals between
 // setjmp and the library calls: the output buffers belong to the caller.
+//
+// The pictures are decoded at start-up, before the display opens, so their decoding is part of
+// the time to the first frame: rows go straight into the picture wherever the library allows.
 #include <png.h>
 
 #include <csetjmp>
@@ -74,7 +77,8 @@ void FailJpegOnWarning(j_common_ptr jpeg, int level) {
 }
 void IgnoreJpegMessage(j_common_ptr) {}
 
-bool DecodeJpeg(const AssetStream& stream, Picture& picture, std::vector<uint8_t>& row) {
+// `row` holds one RGB row where the library cannot write RGBA itself.
+bool DecodeJpeg(const AssetStream& stream, Picture& picture, [[maybe_unused]] std::vector<uint8_t>& row) {
   jpeg_decompress_struct jpeg;
   JpegFailure failure;
   jpeg.err = jpeg_std_error(&failure.manager);
@@ -88,22 +92,36 @@ bool DecodeJpeg(const AssetStream& stream, Picture& picture, std::vector<uint8_t
   jpeg_create_decompress(&jpeg);
   jpeg_mem_src(&jpeg, stream.Bytes(), static_cast<unsigned long>(stream.Size()));
   jpeg_read_header(&jpeg, TRUE);
+#ifdef JCS_EXTENSIONS
+  // libjpeg-turbo writes the RGBA rows itself, opaque.
+  jpeg.out_color_space = JCS_EXT_RGBA;
+  constexpr int kComponents = 4;
+#else
   jpeg.out_color_space = JCS_RGB;
+  constexpr int kComponents = 3;
+#endif
   jpeg_start_decompress(&jpeg);
-  if (jpeg.output_components != 3 || jpeg.output_width > 16384 || jpeg.output_height > 16384) FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
+  if (jpeg.output_components != kComponents || jpeg.output_width > 16384 || jpeg.output_height > 16384) FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
   picture.width = static_cast<int>(jpeg.output_width);
   picture.height = static_cast<int>(jpeg.output_height);
   picture.hasAlpha = false;
   picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+#ifndef JCS_EXTENSIONS
   row.resize(static_cast<size_t>(picture.width) * 3);
+#endif
   while (jpeg.output_scanline < jpeg.output_height) {
     uint8_t* out = picture.rgba.data() + static_cast<size_t>(jpeg.output_scanline) * picture.width * 4;
+#ifdef JCS_EXTENSIONS
+    JSAMPROW rows[1] = {out};
+    jpeg_read_scanlines(&jpeg, rows, 1);
+#else
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&jpeg, rows, 1);
     for (int x = 0; x < picture.width; ++x) {
       std::memcpy(out + x * 4, row.data() + x * 3, 3);
       out[x * 4 + 3] = 0xFF;
     }
+#endif
   }
   jpeg_finish_decompress(&jpeg);
   jpeg_destroy_decompress(&jpeg);

@@ -16,6 +16,7 @@ BenchBackend::BenchBackend(Backend& inner, BenchPlan plan) : inner_(inner), plan
 }
 
 void BenchBackend::OpenDisplay(const DisplayRequest& request) {
+  displayRequestedAt_ = BenchClock::now();
   inner_.OpenDisplay(request);
   displayOpenedAt_ = BenchClock::now();
 }
@@ -72,6 +73,7 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
     record.allocations = allocations - allocationsAtStart_;
     record.sdlAllocations = sdlAllocations - sdlAllocationsAtStart_;
     record.clickBefore = clicked_;
+    record.slept = slept_;
     record.presentedAt = now;
     frames_.push_back(record);
   }
@@ -79,6 +81,7 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   if (frame >= plan_.framesToRun) throw ProgramQuit{};
 
   clicked_ = false;
+  slept_ = false;
   if (plan_.clickIntervalMs > 0 && Millis() - lastClick_ >= plan_.clickIntervalMs) {
     lastClick_ = Millis();
     int x = 400, y = 300;
@@ -97,6 +100,7 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
 int64_t BenchBackend::Millis() { return plan_.virtualClock ? virtualNow_ : inner_.Millis(); }
 
 void BenchBackend::Sleep(int milliseconds) {
+  slept_ = true;
   if (!plan_.virtualClock) {
     inner_.Sleep(milliseconds);
   } else if (milliseconds > 0) {

@@ -35,6 +35,9 @@ struct FrameRecord {
   long allocations = 0;        // operator new calls in that span
   long sdlAllocations = 0;     // SDL_malloc, SDL_calloc and SDL_realloc calls in that span
   bool clickBefore = false;    // a click was delivered just before this frame (it fires a shot)
+  // The pacer slept before presenting: the frame was ready before its slot. A frame presented
+  // without sleeping was late, and the pacer's schedule starts again from it.
+  bool slept = false;
   BenchClock::time_point presentedAt;  // the boundary's time stamp
 };
 
@@ -54,7 +57,9 @@ class BenchBackend : public Backend {
   uint8_t ClearGreen() const { return clearGreen_; }
   uint8_t ClearBlue() const { return clearBlue_; }
   const std::vector<KeptPicture>& Pictures() const { return pictures_; }
-  // When the display finished opening, and when its first frame had been presented.
+  // When the display was asked for, when it had opened, and when its first frame had been
+  // presented.
+  BenchClock::time_point DisplayRequestedAt() const { return displayRequestedAt_; }
   BenchClock::time_point DisplayOpenedAt() const { return displayOpenedAt_; }
   BenchClock::time_point FirstPresentAt() const { return firstPresentAt_; }
 
@@ -85,6 +90,8 @@ class BenchBackend : public Backend {
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
   bool clicked_ = false;
   bool presented_ = false;
+  bool slept_ = false;
+  BenchClock::time_point displayRequestedAt_;
   BenchClock::time_point displayOpenedAt_;
   BenchClock::time_point firstPresentAt_;
   BenchClock::time_point frameStart_;

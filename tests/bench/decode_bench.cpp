@@ -8,6 +8,9 @@
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -91,6 +94,11 @@ double Millis(BenchClock::time_point start) {
 int DecodeBenchmark(int rounds) {
   NullBackend nothing;
   RegisterEmbeddedPictures();
+  std::vector<std::pair<const unsigned char*, size_t>> bytesByName;
+  for (const char* name : kPictureNames) {
+    std::optional<AssetStream> stream = AssetStore::Process().Open((std::string("incbin::") + name).c_str(), false);
+    bytesByName.emplace_back(stream->Bytes(), stream->Size());
+  }
   std::vector<double> platformMillis, bareMillis;
   for (int round = 0; round < rounds; ++round) {
     // Through the asset store, as start-up loads them (the font strip too, here unmasked).
@@ -100,16 +108,16 @@ int DecodeBenchmark(int rounds) {
     LoadFontStrip("incbin::images/font.png");
     platformMillis.push_back(Millis(start));
 
+    // Kept to the end of the round, as loaded pictures are kept.
+    std::vector<std::vector<uint8_t>> decoded(std::size(kPictureNames));
+    std::vector<png_bytep> rows;
     start = BenchClock::now();
-    for (const char* name : kPictureNames) {
-      std::string location = std::string("incbin::") + name;
-      std::optional<AssetStream> stream = AssetStore::Process().Open(location.c_str(), false);
-      std::vector<uint8_t> pixels;
-      std::vector<png_bytep> rows;
-      if (stream->Bytes()[0] == 0x89) {
-        BarePng(stream->Bytes(), stream->Size(), pixels, rows);
+    for (size_t i = 0; i < std::size(kPictureNames); ++i) {
+      const auto& [bytes, size] = bytesByName[i];
+      if (bytes[0] == 0x89) {
+        BarePng(bytes, size, decoded[i], rows);
       } else {
-        BareJpeg(stream->Bytes(), stream->Size(), pixels);
+        BareJpeg(bytes, size, decoded[i]);
       }
     }
     bareMillis.push_back(Millis(start));

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "bench_backend.h"
@@ -25,8 +27,6 @@ namespace {
 
 constexpr double kFrameMillis = 1000.0 / 85.0;
 constexpr int kPacedFrames = 850;
-// A presented frame later than this after the previous one missed its slot.
-constexpr double kLateMillis = kFrameMillis + 2.0;
 
 long long Nanoseconds(BenchClock::time_point when) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
@@ -43,6 +43,7 @@ bool StartSdl(SdlBackend& sdl) {
 
 int StartupChild() {
   // The real game's start, full screen as a player starts it, ended once OpenScreen is done.
+  BenchClock::time_point entered = BenchClock::now();
   SdlBackend sdl(SdlOptions{});
   if (!StartSdl(sdl)) return 1;
   BenchPlan plan;
@@ -55,14 +56,19 @@ int StartupChild() {
     StartGame();
   } catch (const ProgramQuit&) {
   }
-  std::printf("display_open %lld\nfirst_present %lld\nscreen_open %lld\n",
+  std::printf("entered %lld\ndisplay_requested %lld\ndisplay_open %lld\nfirst_present %lld\n"
+              "screen_open %lld\n",
+              Nanoseconds(entered), Nanoseconds(bench.DisplayRequestedAt()),
               Nanoseconds(bench.DisplayOpenedAt()), Nanoseconds(bench.FirstPresentAt()),
               Nanoseconds(BenchClock::now()));
   return 0;
 }
 
 int StartupBenchmark(const char* self, int runs) {
-  std::vector<double> displayOpen, firstPresent, screenOpen;
+  constexpr const char* kStages[] = {"entered", "display_requested", "display_open",
+                                     "first_present", "screen_open"};
+  constexpr int kStageCount = std::size(kStages);
+  std::vector<double> sinceSpawn[kStageCount];
   for (int run = 0; run < runs; ++run) {
     int out[2];
     if (pipe(out) != 0) return 1;
@@ -83,26 +89,29 @@ int StartupBenchmark(const char* self, int runs) {
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    long long opened = 0, presented = 0, done = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "display_open %lld first_present %lld screen_open %lld", &opened,
-                    &presented, &done) != 3) {
+    bool complete = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::istringstream lines(text);
+    for (int stage = 0; stage < kStageCount && complete; ++stage) {
+      std::string name;
+      long long at = 0;
+      complete = (lines >> name >> at) && name == kStages[stage];
+      sinceSpawn[stage].push_back(static_cast<double>(at - spawnedAt) / 1e6);
+    }
+    if (!complete) {
       std::fprintf(stderr, "cloudpop-bench: the start-up run failed: %s\n", text.c_str());
       return 1;
     }
-    displayOpen.push_back(static_cast<double>(opened - spawnedAt) / 1e6);
-    firstPresent.push_back(static_cast<double>(presented - spawnedAt) / 1e6);
-    screenOpen.push_back(static_cast<double>(done - spawnedAt) / 1e6);
   }
-  Figure("startup_display_open_ms_median", Median(displayOpen));
-  Figure("startup_first_frame_ms_median", Median(firstPresent));
-  Figure("startup_screen_open_ms_median", Median(screenOpen));
+  for (int stage = 0; stage < kStageCount; ++stage) {
+    Figure(("startup_" + std::string(kStages[stage]) + "_ms_median").c_str(), Median(sinceSpawn[stage]));
+  }
   return 0;
 }
 
 int PacingBenchmark() {
   // Level 5 on the real display and clock; the briefing's frame and a settling second are left
-  // out, then 850 presented frames are timed.
+  // out, then 850 presented frames are timed. A late frame (one the pacer presented without
+  // waiting) is not made up, so the time it lost is also shown taken out of the drift.
   SdlBackend sdl(SdlOptions{});
   if (!StartSdl(sdl)) return 1;
   constexpr int kSettlingFrames = 85;
@@ -121,7 +130,7 @@ int PacingBenchmark() {
     double interval =
         std::chrono::duration<double, std::milli>(frames[i].presentedAt - frames[i - 1].presentedAt).count();
     intervals.push_back(interval);
-    if (interval > kLateMillis) {
+    if (!frames[i].slept) {
       ++late;
       lateExcess += interval - kFrameMillis;
     }

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints one table: each figure (the median over repeated runs), its
+# goal, and whether it is met. Figures are only printed: nothing here fails on a slow machine.
+# The X-display figures run the game under Xvfb, where vertical sync is not found and the
+# software pacing serves.
+# usage: run_benchmarks.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: run_benchmarks.sh BUILD_DIR}
+bench=$build/tests/bench/cloudpop-bench
+game=$build/game/cloudpop
+for program in "$bench" "$game"; do
+  [[ -x $program ]] || { echo "run_benchmarks.sh: $program is not built" >&2; exit 2; }
+done
+for tool in xvfb-run xdotool /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "run_benchmarks.sh: $tool is not installed" >&2; exit 2; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+xvfb=(xvfb-run -a -s "-screen 0 800x600x24")
+# SDL's software renderer; on X11 it then presents through shared memory, not a hidden OpenGL
+# texture.
+software=(env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+opengl=(env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl)
+
+# repeat LABEL TIMES COMMAND...: runs a benchmark TIMES times, keeping each figure as LABEL.NAME.
+repeat() {
+  local label=$1 times=$2
+  shift 2
+  echo "  $label: $times run(s) of ${*: -2}" >&2
+  for ((run = 0; run < times; ++run)); do
+    "$@" | awk -v label="$label" '$1 == "figure" { print label "." $2, $3 }' >>"$work/figures"
+  done
+}
+
+# The real game through the splash, the menu, a level with clicks, the pause menu and out; prints
+# its peak resident memory in KiB.
+peak_memory() {
+  cat >"$work/memory.sh" <<'SCRIPT'
+set -u
+/usr/bin/time -f %M -o "$1" "$2" >/dev/null 2>&1 &
+timer=$!
+for _ in $(seq 100); do
+  xdotool search --name '^Cloudpop v1\.0_demo$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 7  # the display's opening (up to a second) and the five-second splash
+# Held Enter starts the level from the menu and ends its briefing.
+xdotool keydown Return; sleep 0.2; xdotool keyup Return
+for i in $(seq 24); do
+  xdotool mousemove $((100 + i * 25)) $((150 + i * 10)) click 1
+  sleep 0.25
+done
+xdotool key Escape; sleep 0.5  # to the pause menu
+xdotool key Escape             # and out
+for _ in $(seq 50); do
+  kill -0 "$timer" 2>/dev/null || break
+  sleep 0.1
+done
+game=$(pgrep -P "$timer" || true)
+[ -n "$game" ] && kill -TERM "$game"
+wait "$timer"
+SCRIPT
+  "$@" "${xvfb[@]}" bash "$work/memory.sh" "$work/rss" "$game" >/dev/null 2>&1 || true
+  cat "$work/rss"
+}
+
+echo "cloudpop benchmarks on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start" >&2
+repeat logic 5 "$bench" logic
+repeat render.software.offscreen 3 "${software[@]}" SDL_VIDEODRIVER=offscreen "$bench" render
+repeat render.software.x11 3 "${software[@]}" SDL_VIDEODRIVER=x11 "${xvfb[@]}" "$bench" render
+repeat render.opengl.x11 3 "${opengl[@]}" "${xvfb[@]}" "$bench" render
+repeat decode 3 "$bench" decode
+repeat startup.default 1 "${xvfb[@]}" "$bench" startup
+repeat startup.software 1 "${software[@]}" "${xvfb[@]}" "$bench" startup
+repeat pacing.default 3 "${xvfb[@]}" "$bench" pacing
+repeat pacing.software 3 "${software[@]}" "${xvfb[@]}" "$bench" pacing
+echo "  memory: the real game, default renderer and software renderer" >&2
+echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
+echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end" >&2
+
+# The median of each figure over its runs.
+sort -k1,1 -k2,2g "$work/figures" | awk '
+  function flush() { if (n) printf "%s %.6g\n", key, (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2) }
+  $1 != key { flush(); key = $1; n = 0 }
+  { v[++n] = $2 }
+  END { flush() }' >"$work/medians"
+
+value() { awk -v key="$1" '$1 == key { print $2; found = 1 } END { if (!found) print "nan" }' "$work/medians"; }
+
+# row WHAT VALUE UNIT [GOAL-TEXT AWK-CONDITION-ON-v]
+row() {
+  local verdict=""
+  if [[ -n ${5:-} ]]; then
+    verdict=$(awk -v v="$2" "BEGIN { print (v == v + 0 && ($5)) ? \"met\" : \"NOT MET\" }")
+  fi
+  printf '| %-62s | %12s %-5s | %-22s | %-7s |\n' "$1" "$2" "$3" "${4:-}" "$verdict"
+}
+
+frame=$(awk 'BEGIN { printf "%.4f", 1000 / 85 }')
+echo
+printf '| %-62s | %18s | %-22s | %-7s |\n' figure measured goal verdict
+printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..64})" "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..24})" "$(printf -- '-%.0s' {1..9})"
+row "1. game logic, level-5 frame, median" "$(value logic.logic_frame_us_median)" us "<= 10 us" "v <= 10"
+row "   game logic, level-5 frame, p99" "$(value logic.logic_frame_us_p99)" us
+for setup in software.offscreen software.x11 opengl.x11; do
+  render=render.$setup
+  if [[ $setup == software.offscreen ]]; then
+    row "2. rendered frame ($setup), median" "$(value $render.render_frame_us_median)" us "<= 3920 us (1/3 frame)" "v <= 3920"
+    row "   overhead ratio, game / bare replay ($setup)" "$(value $render.render_overhead_ratio)" "" "<= 1.10" "v <= 1.10"
+  else
+    row "   rendered frame ($setup), median" "$(value $render.render_frame_us_median)" us
+    row "   overhead ratio, game / bare replay ($setup)" "$(value $render.render_overhead_ratio)" "" "<= 1.10" "v <= 1.10"
+  fi
+  row "   rendered frame ($setup), p99" "$(value $render.render_frame_us_p99)" us
+  row "   bare replay ($setup), median" "$(value $render.render_bare_us_median)" us
+done
+row "3. decoding the 11 pictures through the asset store" "$(value decode.decode_ms_median)" ms
+row "   bare libpng / libjpeg decodes of the same bytes" "$(value decode.decode_bare_ms_median)" ms
+row "   decoding ratio" "$(value decode.decode_ratio)" "" "<= 1.15" "v <= 1.15"
+for renderer in default software; do
+  row "   start to display open ($renderer renderer)" "$(value startup.$renderer.startup_display_open_ms_median)" ms "<= 250 ms" "v <= 250"
+  row "   start to display requested, pictures loaded ($renderer)" "$(value startup.$renderer.startup_display_requested_ms_median)" ms
+  row "   start to first presented frame ($renderer)" "$(value startup.$renderer.startup_first_present_ms_median)" ms
+  row "   start to OpenScreen's end, after the vsync test ($renderer)" "$(value startup.$renderer.startup_screen_open_ms_median)" ms
+done
+row "4. heap allocations a frame beyond new shots (logic)" "$(value logic.logic_allocs_beyond_shots_per_frame)" "" "0" "v == 0"
+row "   heap allocations a frame beyond new shots (software)" "$(value render.software.offscreen.render_allocs_beyond_shots_per_frame)" "" "0" "v == 0"
+row "   SDL's own allocations a frame (software renderer)" "$(value render.software.offscreen.render_sdl_allocs_per_frame)" ""
+row "   SDL's own allocations a frame (opengl renderer)" "$(value render.opengl.x11.render_sdl_allocs_per_frame)" ""
+for renderer in default software; do
+  row "   peak resident memory, menu and level ($renderer)" "$(awk -v k="$(value memory.$renderer.peak_rss_kib)" 'BEGIN { printf "%.1f", k / 1024 }')" MiB "<= 64 MiB" "v <= 64"
+done
+for renderer in default software; do
+  pacing=pacing.$renderer
+  row "5. frame interval median ($renderer renderer)" "$(value $pacing.pacing_interval_ms_median)" ms "$frame +- 0.5 ms" "v >= $frame - 0.5 && v <= $frame + 0.5"
+  median=$(value $pacing.pacing_interval_ms_median)
+  row "   frame interval p99 ($renderer)" "$(value $pacing.pacing_interval_ms_p99)" ms "<= median + 2 ms" "v <= $median + 2"
+  row "   frame interval max ($renderer)" "$(value $pacing.pacing_interval_ms_max)" ms
+  row "   late frames, presented without waiting ($renderer)" "$(value $pacing.pacing_late_frames)" ""
+  row "   drift of 850 frames from 10 s ($renderer)" "$(value $pacing.pacing_drift_ms)" ms
+  row "   drift with late frames' lost time taken out ($renderer)" "$(value $pacing.pacing_drift_on_time_ms)" ms "within +- $frame ms" "v >= -$frame && v <= $frame"
+done

@@ -1,6 +1,12 @@
 // The real backend: SDL2's window, renderer, events, clock and browser.
 #include "sdl_backend.h"
 
+#ifdef _WIN32
+// The program's own main is its entry point, without SDL2main.
+#define SDL_MAIN_HANDLED
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <SDL.h>
 
 #include <csignal>
@@ -310,6 +316,11 @@ int RunProgram(int argc, char** argv, int (*startGame)()) {
       return 2;
     }
   }
+#ifdef _WIN32
+  SDL_SetMainReady();
+  // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   // A reader that went away must not end the game: writes to a closed pipe just fail.
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);

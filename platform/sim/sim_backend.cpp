@@ -1,5 +1,10 @@
 #include "sim_backend.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -216,6 +221,11 @@ int RunSimulation(int argc, char** argv, int (*startGame)(),
     std::cerr << "cloudpop-sim: bad script " << error << '\n';
     return 2;
   }
+#ifdef _WIN32
+  // Binary standard output: the trace is the same bytes on every system, LF line ends included.
+  std::cout.flush();
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::ios::sync_with_stdio(false);
   SimBackend backend(std::move(options));
   int code = backend.Run(startGame);

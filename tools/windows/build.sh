@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the game for 64-bit Windows on Debian: cloudpop.exe and cloudpop-sim.exe, each one
+# self-contained console-subsystem executable.
+#   bash tools/windows/build.sh
+# Installs the cross compiler and the rest through apt-get when missing, builds SDL2, libpng and
+# libjpeg-turbo from Debian's source packages once (cached in $CLOUDPOP_WINDOWS_CACHE, by default
+# ~/.cache/cloudpop-windows) and the game in $CLOUDPOP_WINDOWS_BUILD_DIR (by default
+# build-windows/), then prints the two executables' paths.
+set -euo pipefail
+windows_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+here=$(cd "$windows_dir/../.." && pwd)
+build=${CLOUDPOP_WINDOWS_BUILD_DIR:-$here/build-windows}
+cache=${CLOUDPOP_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cloudpop-windows}
+jobs=${CLOUDPOP_JOBS:-2}
+
+# Debian package names: the cross compilers, Debian's zlib for the target, nasm for
+# libjpeg-turbo's SIMD code, and what `apt-get source` needs to unpack source packages.
+packages_windows="cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev nasm dpkg-dev"
+
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if ! command -v apt-get >/dev/null; then
+    echo "cloudpop: the Windows build needs Debian's packages: ${missing[*]}" >&2
+    exit 1
+  fi
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "cloudpop: installing ${missing[*]}" >&2
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# shellcheck source=deps.sh
+. "$windows_dir/deps.sh"
+
+install_missing $packages_windows
+start=$(date +%s)
+deps=$(windows_deps "$cache")
+# Paths to the libraries stay in CMake's cache and in the header dependencies: new libraries
+# need a new build folder.
+stamp=$build/cloudpop-windows-deps.txt
+if [ -e "$build" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$deps" ]; then
+  rm -rf "$build"
+fi
+cmake -S "$here" -B "$build" -G "Unix Makefiles" \
+  -DCMAKE_TOOLCHAIN_FILE="$windows_dir/mingw-w64-x86_64.cmake" \
+  -DCLOUDPOP_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s >&2
+echo "$deps" >"$stamp"
+nice -n 10 cmake --build "$build" -j "$jobs" --target cloudpop cloudpop-sim >&2
+echo "cloudpop: Windows build done in $(($(date +%s) - start)) s" >&2
+echo "$build/game/cloudpop.exe"
+echo "$build/game/cloudpop-sim.exe"

@@ -1,4 +1,5 @@
-// Start-up: the window title, the embedded pictures, every image but the font, the display.
+// Start-up: the window title, the embedded pictures, every image but the font, the display, the
+// splash, the font strip, then the game itself.
 #include "embedded_pictures.h"
 #include "game.h"
 
@@ -29,5 +30,11 @@ int StartGame() {
   game.shots.Clear();
 
   OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
+  ShowSplash();
+  // The splash leaves the alpha just below 0, which would hide everything drawn after it.
+  SetDrawAlpha(1.0f);
+  // Loaded with the display open, so the strip is masked and filtered.
+  LoadFontStrip("incbin::images/font.png");
+  PlayGame();
   return 0;
 }

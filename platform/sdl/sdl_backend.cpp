@@ -50,6 +50,25 @@ int VirtualKey(SDL_Keycode key) {
   return -1;
 }
 
+// The texture format every renderer here takes without converting: the software renderer's fast
+// blitters work on it and OpenGL uploads it as BGRA. Pictures are RGBA bytes, converted once as
+// each texture is made.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+std::vector<uint8_t> TexturePixels(const Picture& picture) {
+  std::vector<uint8_t> pixels(picture.rgba.size());
+  SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
+                    picture.width * 4, kTextureFormat, pixels.data(), picture.width * 4);
+  return pixels;
+}
+
+bool Opaque(const Picture& picture) {
+  for (size_t i = 3; i < picture.rgba.size(); i += 4) {
+    if (picture.rgba[i] != 255) return false;
+  }
+  return true;
+}
+
 int MouseButton(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
@@ -68,7 +87,7 @@ int MouseButton(Uint8 button) {
 SdlBackend::SdlBackend(SdlOptions options) : options_(options) {}
 
 SdlBackend::~SdlBackend() {
-  for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
+  for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -155,33 +174,47 @@ void SdlBackend::ToggleFullScreen() {
 }
 
 int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                           SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC,
+                                           picture.width, picture.height);
   if (texture == nullptr) return -1;
-  SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), picture.width * 4);
+  SDL_UpdateTexture(texture, nullptr, TexturePixels(picture).data(), picture.width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  textures_.push_back(texture);
+  textures_.push_back({texture, Opaque(picture), SDL_BLENDMODE_BLEND});
   return static_cast<int>(textures_.size()) - 1;
 }
 
 void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
   if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
-  SDL_UpdateTexture(textures_[texture], nullptr, picture.rgba.data(), picture.width * 4);
+  SDL_UpdateTexture(textures_[texture].handle, nullptr, TexturePixels(picture).data(), picture.width * 4);
+  textures_[texture].opaque = Opaque(picture);
 }
 
 void SdlBackend::Draw(const SpriteDraw& draw) {
   if (draw.texture < 0 || draw.texture >= static_cast<int>(textures_.size())) return;
-  SDL_Texture* texture = textures_[draw.texture];
+  Texture& texture = textures_[draw.texture];
   const DrawState& state = draw.state;
+  // The mask blend's texture already holds only opaque and clear texels.
+  uint8_t alpha = state.blend == BLEND_MASK ? 255 : draw.alpha255;
+  // An opaque picture at full alpha hides what lies below: copying it gives the same pixels as
+  // blending it, at a fraction of the software renderer's cost.
+  int blendMode = texture.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (blendMode != texture.blendMode) {
+    SDL_SetTextureBlendMode(texture.handle, static_cast<SDL_BlendMode>(blendMode));
+    texture.blendMode = blendMode;
+  }
+  SDL_SetTextureAlphaMod(texture.handle, alpha);
   SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
   // The handle lands at (x, y); the cell is scaled about it and turned clockwise about it.
   SDL_FRect target{draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
                    draw.width * state.scaleX, draw.height * state.scaleY};
+  if (state.rotation == 0.0f) {
+    SDL_RenderCopyF(renderer_, texture.handle, &source, &target);
+    return;
+  }
   SDL_FPoint centre{draw.handleX * state.scaleX, draw.handleY * state.scaleY};
-  // The mask blend's texture already holds only opaque and clear texels.
-  SDL_SetTextureAlphaMod(texture, state.blend == BLEND_MASK ? 255 : draw.alpha255);
-  SDL_RenderCopyExF(renderer_, texture, &source, &target, state.rotation, &centre, SDL_FLIP_NONE);
+  SDL_RenderCopyExF(renderer_, texture.handle, &source, &target, state.rotation, &centre,
+                    SDL_FLIP_NONE);
 }
 
 void SdlBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
@@ -286,6 +319,11 @@ void SdlBackend::WriteConsoleLine(const char* text) {
 }
 
 SDL_Renderer* SdlBackend::Renderer() { return renderer_; }
+
+SDL_Texture* SdlBackend::TextureHandle(int texture) {
+  if (texture < 0 || texture >= static_cast<int>(textures_.size())) return nullptr;
+  return textures_[texture].handle;
+}
 
 namespace {
 

@@ -24,6 +24,8 @@ class SdlBackend : public Backend {
   // Starts SDL's video; false with the reason when it cannot.
   bool Start(std::string& error);
   SDL_Renderer* Renderer();
+  // The SDL texture behind a handle from CreateTexture (nullptr for none).
+  SDL_Texture* TextureHandle(int texture);
 
   void OpenDisplay(const DisplayRequest& request) override;
   int CreateTexture(const Picture& picture, bool filtered) override;
@@ -47,7 +49,12 @@ class SdlBackend : public Backend {
   SdlOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::vector<SDL_Texture*> textures_;
+  struct Texture {
+    SDL_Texture* handle;
+    bool opaque;           // every texel has alpha 255
+    int blendMode;         // the SDL_BlendMode last set on the handle
+  };
+  std::vector<Texture> textures_;
   int width_ = 0;
   int height_ = 0;
   bool fullScreen_ = false;

@@ -22,14 +22,10 @@ void BenchBackend::OpenDisplay(const DisplayRequest& request) {
 }
 
 int BenchBackend::CreateTexture(const Picture& picture, bool filtered) {
-  if (plan_.keepPictures) pictures_.push_back({picture, filtered});
   return inner_.CreateTexture(picture, filtered);
 }
 
 void BenchBackend::UpdateTexture(int texture, const Picture& picture) {
-  if (plan_.keepPictures && texture >= 0 && texture < static_cast<int>(pictures_.size())) {
-    pictures_[static_cast<size_t>(texture)].picture = picture;
-  }
   inner_.UpdateTexture(texture, picture);
 }
 

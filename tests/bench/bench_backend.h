@@ -26,8 +26,6 @@ struct BenchPlan {
   std::function<void(int& x, int& y)> aim;
   // Called at each frame boundary, outside the frame's timing, with the frame's draws.
   std::function<void(int frame)> betweenFrames;
-  // Keeps a copy of every picture given a texture, for replaying the draws without the platform.
-  bool keepPictures = false;
 };
 
 struct FrameRecord {
@@ -41,11 +39,6 @@ struct FrameRecord {
   BenchClock::time_point presentedAt;  // the boundary's time stamp
 };
 
-struct KeptPicture {
-  Picture picture;
-  bool filtered;
-};
-
 class BenchBackend : public Backend {
  public:
   BenchBackend(Backend& inner, BenchPlan plan);
@@ -56,7 +49,6 @@ class BenchBackend : public Backend {
   uint8_t ClearRed() const { return clearRed_; }
   uint8_t ClearGreen() const { return clearGreen_; }
   uint8_t ClearBlue() const { return clearBlue_; }
-  const std::vector<KeptPicture>& Pictures() const { return pictures_; }
   // When the display was asked for, when it had opened, and when its first frame had been
   // presented.
   BenchClock::time_point DisplayRequestedAt() const { return displayRequestedAt_; }
@@ -86,7 +78,6 @@ class BenchBackend : public Backend {
   std::deque<InputEvent> injected_;
   std::vector<FrameRecord> frames_;
   std::vector<SpriteDraw> frameDraws_;
-  std::vector<KeptPicture> pictures_;
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
   bool clicked_ = false;
   bool presented_ = false;

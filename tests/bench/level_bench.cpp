@@ -59,53 +59,40 @@ void AllocationFigures(const char* prefix, const std::vector<FrameRecord>& frame
   Figure((name + "_sdl_allocs_per_frame").c_str(), Median(sdl));
 }
 
-// The draws of a frame sent straight to SDL_Renderer, with textures of its own made from the
-// same pictures: what the frame costs without the game and the platform layer.
+// The draws of a frame sent straight to SDL_Renderer, onto the textures the platform made (in
+// the format, and with the blend mode, it chose for them): what the frame costs without the game
+// and the platform layer.
 class BareReplay {
  public:
-  BareReplay(SDL_Renderer* renderer, const std::vector<KeptPicture>& pictures) : renderer_(renderer) {
-    for (const KeptPicture& kept : pictures) {
-      SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                               kept.picture.width, kept.picture.height);
-      SDL_UpdateTexture(texture, nullptr, kept.picture.rgba.data(), kept.picture.width * 4);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, kept.filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-      textures_.push_back(texture);
-    }
-  }
-  ~BareReplay() {
-    for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
-  }
-  BareReplay(const BareReplay&) = delete;
-  BareReplay& operator=(const BareReplay&) = delete;
+  explicit BareReplay(SdlBackend& sdl) : sdl_(sdl) {}
 
   // Returns the frame's time in microseconds.
   double Frame(const BenchBackend& bench) {
     BenchClock::time_point start = BenchClock::now();
-    SDL_SetRenderDrawColor(renderer_, bench.ClearRed(), bench.ClearGreen(), bench.ClearBlue(), 255);
-    SDL_RenderClear(renderer_);
+    SDL_Renderer* renderer = sdl_.Renderer();
+    SDL_SetRenderDrawColor(renderer, bench.ClearRed(), bench.ClearGreen(), bench.ClearBlue(), 255);
+    SDL_RenderClear(renderer);
     for (const SpriteDraw& draw : bench.FrameDraws()) {
-      SDL_Texture* texture = textures_[static_cast<size_t>(draw.texture)];
+      SDL_Texture* texture = sdl_.TextureHandle(draw.texture);
       float scaleX = draw.state.scaleX, scaleY = draw.state.scaleY;
       SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
       SDL_FRect target{draw.x - draw.handleX * scaleX, draw.y - draw.handleY * scaleY,
                        draw.width * scaleX, draw.height * scaleY};
       SDL_SetTextureAlphaMod(texture, draw.alpha255);
       if (draw.state.rotation == 0.0f) {
-        SDL_RenderCopyF(renderer_, texture, &source, &target);
+        SDL_RenderCopyF(renderer, texture, &source, &target);
       } else {
         SDL_FPoint centre{draw.handleX * scaleX, draw.handleY * scaleY};
-        SDL_RenderCopyExF(renderer_, texture, &source, &target, draw.state.rotation, &centre,
+        SDL_RenderCopyExF(renderer, texture, &source, &target, draw.state.rotation, &centre,
                           SDL_FLIP_NONE);
       }
     }
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer);
     return std::chrono::duration<double, std::micro>(BenchClock::now() - start).count();
   }
 
  private:
-  SDL_Renderer* renderer_;
-  std::vector<SDL_Texture*> textures_;
+  SdlBackend& sdl_;
 };
 
 }  // namespace
@@ -169,26 +156,20 @@ int RenderBenchmark(int frames) {
     return 1;
   }
   std::vector<double> bareMicros;
-  std::unique_ptr<BareReplay> bare;
+  BareReplay bare(sdl);
   BenchPlan plan;
   plan.framesToRun = 1 + kRiseFrames + frames;
   plan.aim = AimAtBalloon;
-  plan.keepPictures = true;
   BenchBackend* benchAddress = nullptr;
   // Each measured frame is replayed bare right after the game presented it, so that both see
   // the same machine at the same moment.
   plan.betweenFrames = [&](int frame) {
-    if (frame <= 1 + kRiseFrames) return;
-    if (!bare) {
-      bare = std::make_unique<BareReplay>(sdl.Renderer(), benchAddress->Pictures());
-      bareMicros.reserve(static_cast<size_t>(frames));
-    }
-    bareMicros.push_back(bare->Frame(*benchAddress));
+    if (frame > 1 + kRiseFrames) bareMicros.push_back(bare.Frame(*benchAddress));
   };
   BenchBackend bench(sdl, plan);
   benchAddress = &bench;
+  bareMicros.reserve(static_cast<size_t>(frames));
   PlayLevelFive(bench);
-  bare.reset();
 
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.Renderer(), &info);

@@ -106,6 +106,10 @@ bool SdlBackend::Start(std::string& error) {
 #endif
   // Players expect Alt+Tab to leave a full-screen game as it was, not minimised.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Where the software renderer serves, its frames go to the window directly (shared memory on
+  // X11) instead of through a hidden OpenGL texture, which costs several times the frame's drawing
+  // where OpenGL itself is drawn in software.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = SDL_GetError();
     return false;

@@ -17,6 +17,7 @@ const char kUsage[] =
     "                      and SDL_RENDER_DRIVER say otherwise) against a bare replay\n"
     "  decode [ROUNDS]     the pictures through the asset store against bare library decodes\n"
     "  startup [RUNS]      process start to display open and first frame (needs a display)\n"
+    "  startup-windowed [RUNS]  the same with the game's --windowed\n"
     "  pacing              850 paced frames of level 5 on the real display and clock\n";
 
 }  // namespace
@@ -31,8 +32,12 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "logic") == 0) return LogicBenchmark(count > 0 ? count : 3000);
   if (std::strcmp(command, "render") == 0) return RenderBenchmark(count > 0 ? count : 1000);
   if (std::strcmp(command, "decode") == 0) return DecodeBenchmark(count > 0 ? count : 15);
-  if (std::strcmp(command, "startup") == 0) return StartupBenchmark(argv[0], count > 0 ? count : 7);
-  if (std::strcmp(command, "startup-child") == 0) return StartupChild();
+  if (std::strcmp(command, "startup") == 0) return StartupBenchmark(argv[0], count > 0 ? count : 7, false);
+  if (std::strcmp(command, "startup-windowed") == 0) {
+    return StartupBenchmark(argv[0], count > 0 ? count : 7, true);
+  }
+  if (std::strcmp(command, "startup-child") == 0) return StartupChild(false);
+  if (std::strcmp(command, "startup-child-windowed") == 0) return StartupChild(true);
   if (std::strcmp(command, "pacing") == 0) return PacingBenchmark();
   std::fputs(kUsage, stderr);
   return 2;

@@ -41,11 +41,12 @@ bool StartSdl(SdlBackend& sdl) {
 
 }  // namespace
 
-int StartupChild() {
-  // The real game's start, full screen as a player starts it, ended once OpenScreen is done.
+int StartupChild(bool windowed) {
+  // The real game's start, as a player starts it, ended once OpenScreen is done.
   BenchClock::time_point entered = BenchClock::now();
-  SdlBackend sdl(SdlOptions{});
+  SdlBackend sdl(SdlOptions{windowed});
   if (!StartSdl(sdl)) return 1;
+  BenchClock::time_point videoStarted = BenchClock::now();
   BenchPlan plan;
   plan.virtualClock = false;
   plan.clickIntervalMs = 0;
@@ -56,17 +57,17 @@ int StartupChild() {
     StartGame();
   } catch (const ProgramQuit&) {
   }
-  std::printf("entered %lld\ndisplay_requested %lld\ndisplay_open %lld\nfirst_present %lld\n"
-              "screen_open %lld\n",
-              Nanoseconds(entered), Nanoseconds(bench.DisplayRequestedAt()),
+  std::printf("entered %lld\nvideo_started %lld\ndisplay_requested %lld\ndisplay_open %lld\n"
+              "first_present %lld\nscreen_open %lld\n",
+              Nanoseconds(entered), Nanoseconds(videoStarted), Nanoseconds(bench.DisplayRequestedAt()),
               Nanoseconds(bench.DisplayOpenedAt()), Nanoseconds(bench.FirstPresentAt()),
               Nanoseconds(BenchClock::now()));
   return 0;
 }
 
-int StartupBenchmark(const char* self, int runs) {
-  constexpr const char* kStages[] = {"entered", "display_requested", "display_open",
-                                     "first_present", "screen_open"};
+int StartupBenchmark(const char* self, int runs, bool windowed) {
+  constexpr const char* kStages[] = {"entered",      "video_started", "display_requested",
+                                     "display_open", "first_present", "screen_open"};
   constexpr int kStageCount = std::size(kStages);
   std::vector<double> sinceSpawn[kStageCount];
   for (int run = 0; run < runs; ++run) {
@@ -77,7 +78,8 @@ int StartupBenchmark(const char* self, int runs) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char mode[] = "startup-child";
-    char* argv[] = {const_cast<char*>(self), mode, nullptr};
+    char windowedMode[] = "startup-child-windowed";
+    char* argv[] = {const_cast<char*>(self), windowed ? windowedMode : mode, nullptr};
     pid_t child = 0;
     long long spawnedAt = Nanoseconds(BenchClock::now());
     if (posix_spawn(&child, self, &actions, nullptr, argv, environ) != 0) return 1;
@@ -123,21 +125,25 @@ int PacingBenchmark() {
   PlayLevelFive(bench);
 
   const auto& frames = bench.Frames();
+  const size_t first = frames.size() - 1 - kPacedFrames;
+  auto millisBetween = [&](size_t from, size_t to) {
+    return std::chrono::duration<double, std::milli>(frames[to].presentedAt - frames[from].presentedAt).count();
+  };
   std::vector<double> intervals;
-  double lateExcess = 0.0;
+  // Each late frame starts the schedule again; what it lost is how far past the schedule before
+  // it it was presented.
+  double lost = 0.0;
   int late = 0;
-  for (size_t i = frames.size() - kPacedFrames; i < frames.size(); ++i) {
-    double interval =
-        std::chrono::duration<double, std::milli>(frames[i].presentedAt - frames[i - 1].presentedAt).count();
-    intervals.push_back(interval);
+  size_t scheduleStart = first;
+  for (size_t i = first + 1; i < frames.size(); ++i) {
+    intervals.push_back(millisBetween(i - 1, i));
     if (!frames[i].slept) {
       ++late;
-      lateExcess += interval - kFrameMillis;
+      lost += millisBetween(scheduleStart, i) - static_cast<double>(i - scheduleStart) * kFrameMillis;
+      scheduleStart = i;
     }
   }
-  double total = std::chrono::duration<double, std::milli>(frames.back().presentedAt -
-                                                           frames[frames.size() - 1 - kPacedFrames].presentedAt)
-                     .count();
+  double total = millisBetween(first, frames.size() - 1);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.Renderer(), &info);
   std::printf("renderer %s on %s\n", info.name, SDL_GetCurrentVideoDriver());
@@ -146,6 +152,7 @@ int PacingBenchmark() {
   Figure("pacing_interval_ms_max", Percentile(intervals, 1.0));
   Figure("pacing_late_frames", late);
   Figure("pacing_drift_ms", total - kPacedFrames * kFrameMillis);
-  Figure("pacing_drift_on_time_ms", total - lateExcess - kPacedFrames * kFrameMillis);
+  Figure("pacing_late_lost_ms", lost);
+  Figure("pacing_drift_on_time_ms", total - lost - kPacedFrames * kFrameMillis);
   return 0;
 }

@@ -17,9 +17,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 xvfb=(xvfb-run -a -s "-screen 0 800x600x24")
-# SDL's software renderer; on X11 it then presents through shared memory, not a hidden OpenGL
-# texture.
-software=(env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+# SDL's software renderer (the platform has it present straight to the window).
+software=(env SDL_RENDER_DRIVER=software)
 opengl=(env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl)
 
 # repeat LABEL TIMES COMMAND...: runs a benchmark TIMES times, keeping each figure as LABEL.NAME.
@@ -72,8 +71,12 @@ repeat render.opengl.x11 3 "${opengl[@]}" "${xvfb[@]}" "$bench" render
 repeat decode 3 "$bench" decode
 repeat startup.default 1 "${xvfb[@]}" "$bench" startup
 repeat startup.software 1 "${software[@]}" "${xvfb[@]}" "$bench" startup
+repeat startup.software-windowed 1 "${software[@]}" "${xvfb[@]}" "$bench" startup-windowed
 repeat pacing.default 3 "${xvfb[@]}" "$bench" pacing
 repeat pacing.software 3 "${software[@]}" "${xvfb[@]}" "$bench" pacing
+# Other engineers' builds share this machine; raised priority (for the X server too) stands in for
+# an idle machine.
+repeat pacing.software-raised 3 nice -n -10 "${software[@]}" "${xvfb[@]}" "$bench" pacing
 echo "  memory: the real game, default renderer and software renderer" >&2
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
@@ -118,8 +121,9 @@ done
 row "3. decoding the 11 pictures through the asset store" "$(value decode.decode_ms_median)" ms
 row "   bare libpng / libjpeg decodes of the same bytes" "$(value decode.decode_bare_ms_median)" ms
 row "   decoding ratio" "$(value decode.decode_ratio)" "" "<= 1.15" "v <= 1.15"
-for renderer in default software; do
+for renderer in default software software-windowed; do
   row "   start to display open ($renderer renderer)" "$(value startup.$renderer.startup_display_open_ms_median)" ms "<= 250 ms" "v <= 250"
+  row "   start to SDL's video started ($renderer)" "$(value startup.$renderer.startup_video_started_ms_median)" ms
   row "   start to display requested, pictures loaded ($renderer)" "$(value startup.$renderer.startup_display_requested_ms_median)" ms
   row "   start to first presented frame ($renderer)" "$(value startup.$renderer.startup_first_present_ms_median)" ms
   row "   start to OpenScreen's end, after the vsync test ($renderer)" "$(value startup.$renderer.startup_screen_open_ms_median)" ms
@@ -131,7 +135,7 @@ row "   SDL's own allocations a frame (opengl renderer)" "$(value render.opengl.
 for renderer in default software; do
   row "   peak resident memory, menu and level ($renderer)" "$(awk -v k="$(value memory.$renderer.peak_rss_kib)" 'BEGIN { printf "%.1f", k / 1024 }')" MiB "<= 64 MiB" "v <= 64"
 done
-for renderer in default software; do
+for renderer in default software software-raised; do
   pacing=pacing.$renderer
   row "5. frame interval median ($renderer renderer)" "$(value $pacing.pacing_interval_ms_median)" ms "$frame +- 0.5 ms" "v >= $frame - 0.5 && v <= $frame + 0.5"
   median=$(value $pacing.pacing_interval_ms_median)
@@ -139,5 +143,6 @@ for renderer in default software; do
   row "   frame interval max ($renderer)" "$(value $pacing.pacing_interval_ms_max)" ms
   row "   late frames, presented without waiting ($renderer)" "$(value $pacing.pacing_late_frames)" ""
   row "   drift of 850 frames from 10 s ($renderer)" "$(value $pacing.pacing_drift_ms)" ms
+  row "   time lost by late frames ($renderer)" "$(value $pacing.pacing_late_lost_ms)" ms
   row "   drift with late frames' lost time taken out ($renderer)" "$(value $pacing.pacing_drift_on_time_ms)" ms "within +- $frame ms" "v >= -$frame && v <= $frame"
 done

@@ -13,7 +13,7 @@ struct Record {
 
 TList<Record> ListOf(std::initializer_list<int> ids) {
   TList<Record> list;
-  for (int id : ids) list.Append(std::make_unique<Record>(Record{id}));
+  for (int id : ids) list.AppendNew().id = id;
   return list;
 }
 
@@ -28,7 +28,7 @@ TEST(TList, AVisitReachesRecordsAppendedDuringIt) {
   std::vector<int> visited;
   list.Visit([&](Record& record) {
     visited.push_back(record.id);
-    if (record.id == 1) list.Append(std::make_unique<Record>(Record{3}));
+    if (record.id == 1) list.AppendNew().id = 3;
   });
   EXPECT_EQ(visited, (std::vector<int>{1, 2, 3}));
 }
@@ -60,6 +60,22 @@ TEST(TList, SortsByRecordIdentity) {
   TList<Record> list = ListOf({1, 2, 3, 4, 5, 6});
   list.SortByIdentity();
   for (size_t i = 1; i < list.Count(); ++i) EXPECT_LT(&list[i - 1], &list[i]);
+}
+
+TEST(TList, ReservedRecordsAreOrderedByIdentityAsAppendedAndFreshWhenReused) {
+  TList<Record> list;
+  for (int round = 0; round < 2; ++round) {  // the block serves again after Clear
+    list.Reserve(5);
+    for (int id = 1; id <= 6; ++id) {  // the sixth goes beyond the reserved room
+      Record& record = list.AppendNew();
+      EXPECT_EQ(record.id, 0);  // every field zero, even in a reused slot
+      record.id = id;
+    }
+    list.Remove(list[5]);
+    list.SortByIdentity();
+    EXPECT_EQ(Ids(list), (std::vector<int>{1, 2, 3, 4, 5}));
+    list.Clear();
+  }
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ void BenchBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
 void BenchBackend::Present(bool waitForSync) {
   // With the virtual clock the inner backend never waits: the virtual display refreshes at
   // floor(k · 1000 / 85).
+  BenchClock::time_point start = BenchClock::now();
   inner_.Present(waitForSync && !plan_.virtualClock);
+  presentMillis_ += std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
   if (!presented_) {
     presented_ = true;
     firstPresentAt_ = BenchClock::now();
@@ -70,6 +72,8 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
     record.sdlAllocations = sdlAllocations - sdlAllocationsAtStart_;
     record.clickBefore = clicked_;
     record.slept = slept_;
+    record.presentMillis = presentMillis_;
+    record.oversleptMillis = oversleptMillis_;
     record.presentedAt = now;
     frames_.push_back(record);
   }
@@ -78,6 +82,8 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
 
   clicked_ = false;
   slept_ = false;
+  presentMillis_ = 0.0;
+  oversleptMillis_ = 0.0;
   if (plan_.clickIntervalMs > 0 && Millis() - lastClick_ >= plan_.clickIntervalMs) {
     lastClick_ = Millis();
     int x = 400, y = 300;
@@ -98,7 +104,9 @@ int64_t BenchBackend::Millis() { return plan_.virtualClock ? virtualNow_ : inner
 void BenchBackend::Sleep(int milliseconds) {
   slept_ = true;
   if (!plan_.virtualClock) {
+    BenchClock::time_point start = BenchClock::now();
     inner_.Sleep(milliseconds);
+    oversleptMillis_ += std::chrono::duration<double, std::milli>(BenchClock::now() - start).count() - milliseconds;
   } else if (milliseconds > 0) {
     virtualNow_ += milliseconds;
   }

@@ -37,6 +37,8 @@ struct FrameRecord {
   // without sleeping was late, and the pacer's schedule starts again from it.
   bool slept = false;
   BenchClock::time_point presentedAt;  // the boundary's time stamp
+  double presentMillis = 0.0;          // spent in the inner backend's presents
+  double oversleptMillis = 0.0;        // slept beyond what the pacer asked for
 };
 
 class BenchBackend : public Backend {
@@ -82,6 +84,8 @@ class BenchBackend : public Backend {
   bool clicked_ = false;
   bool presented_ = false;
   bool slept_ = false;
+  double presentMillis_ = 0.0;
+  double oversleptMillis_ = 0.0;
   BenchClock::time_point displayRequestedAt_;
   BenchClock::time_point displayOpenedAt_;
   BenchClock::time_point firstPresentAt_;

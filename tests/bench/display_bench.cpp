@@ -129,7 +129,7 @@ int PacingBenchmark() {
   auto millisBetween = [&](size_t from, size_t to) {
     return std::chrono::duration<double, std::milli>(frames[to].presentedAt - frames[from].presentedAt).count();
   };
-  std::vector<double> intervals;
+  std::vector<double> intervals, presents, oversleeps;
   // Each late frame starts the schedule again; what it lost is how far past the schedule before
   // it it was presented.
   double lost = 0.0;
@@ -137,6 +137,8 @@ int PacingBenchmark() {
   size_t scheduleStart = first;
   for (size_t i = first + 1; i < frames.size(); ++i) {
     intervals.push_back(millisBetween(i - 1, i));
+    presents.push_back(frames[i].presentMillis);
+    oversleeps.push_back(frames[i].oversleptMillis);
     if (!frames[i].slept) {
       ++late;
       lost += millisBetween(scheduleStart, i) - static_cast<double>(i - scheduleStart) * kFrameMillis;
@@ -151,6 +153,11 @@ int PacingBenchmark() {
   Figure("pacing_interval_ms_p99", Percentile(intervals, 0.99));
   Figure("pacing_interval_ms_max", Percentile(intervals, 1.0));
   Figure("pacing_late_frames", late);
+  // Where the intervals' spread comes from: the presents themselves, and sleeps that overrun.
+  Figure("pacing_present_ms_median", Median(presents));
+  Figure("pacing_present_ms_p99", Percentile(presents, 0.99));
+  Figure("pacing_oversleep_ms_median", Median(oversleeps));
+  Figure("pacing_oversleep_ms_p99", Percentile(oversleeps, 0.99));
   Figure("pacing_drift_ms", total - kPacedFrames * kFrameMillis);
   Figure("pacing_late_lost_ms", lost);
   Figure("pacing_drift_on_time_ms", total - lost - kPacedFrames * kFrameMillis);

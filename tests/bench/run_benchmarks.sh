@@ -74,9 +74,6 @@ repeat startup.software 1 "${software[@]}" "${xvfb[@]}" "$bench" startup
 repeat startup.software-windowed 1 "${software[@]}" "${xvfb[@]}" "$bench" startup-windowed
 repeat pacing.default 3 "${xvfb[@]}" "$bench" pacing
 repeat pacing.software 3 "${software[@]}" "${xvfb[@]}" "$bench" pacing
-# Other engineers' builds share this machine; raised priority (for the X server too) stands in for
-# an idle machine.
-repeat pacing.software-raised 3 nice -n -10 "${software[@]}" "${xvfb[@]}" "$bench" pacing
 echo "  memory: the real game, default renderer and software renderer" >&2
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
@@ -135,13 +132,15 @@ row "   SDL's own allocations a frame (opengl renderer)" "$(value render.opengl.
 for renderer in default software; do
   row "   peak resident memory, menu and level ($renderer)" "$(awk -v k="$(value memory.$renderer.peak_rss_kib)" 'BEGIN { printf "%.1f", k / 1024 }')" MiB "<= 64 MiB" "v <= 64"
 done
-for renderer in default software software-raised; do
+for renderer in default software; do
   pacing=pacing.$renderer
   row "5. frame interval median ($renderer renderer)" "$(value $pacing.pacing_interval_ms_median)" ms "$frame +- 0.5 ms" "v >= $frame - 0.5 && v <= $frame + 0.5"
   median=$(value $pacing.pacing_interval_ms_median)
   row "   frame interval p99 ($renderer)" "$(value $pacing.pacing_interval_ms_p99)" ms "<= median + 2 ms" "v <= $median + 2"
   row "   frame interval max ($renderer)" "$(value $pacing.pacing_interval_ms_max)" ms
   row "   late frames, presented without waiting ($renderer)" "$(value $pacing.pacing_late_frames)" ""
+  row "   time in present, median / p99 ($renderer)" "$(value $pacing.pacing_present_ms_median) / $(value $pacing.pacing_present_ms_p99)" ms
+  row "   sleep beyond the pacer's request, median / p99 ($renderer)" "$(value $pacing.pacing_oversleep_ms_median) / $(value $pacing.pacing_oversleep_ms_p99)" ms
   row "   drift of 850 frames from 10 s ($renderer)" "$(value $pacing.pacing_drift_ms)" ms
   row "   time lost by late frames ($renderer)" "$(value $pacing.pacing_late_lost_ms)" ms
   row "   drift with late frames' lost time taken out ($renderer)" "$(value $pacing.pacing_drift_on_time_ms)" ms "within +- $frame ms" "v >= -$frame && v <= $frame"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "game_state.h"
 
@@ -41,9 +41,24 @@ void ShotBookkeeping(TShot& shot);
 void RedHitTest(TBalloon& balloon, TShot& shot);
 void GreenHitTest(TBalloon& balloon, TShot& shot);
 void EffectsPass();
+// A shot's new running total after a hit worth `r` points: trunc(points + r), toward zero.
+int32_t AddHitPoints(int32_t points, double r);
 
 // Bitmap-font text (font_text.cpp).
 TImage* LoadFontStrip(const char* url);
-void DrawFontText(const std::string& text, int32_t x, int32_t y, int32_t centreX, int32_t centreY);
-// Base-10 text of a 32-bit integer, with a leading "-" for negative values.
-std::string DecimalText(int32_t value);
+void DrawFontText(std::string_view text, int32_t x, int32_t y, int32_t centreX, int32_t centreY);
+// Room for the base-10 text of any 32-bit integer ("-2147483648").
+inline constexpr int kDecimalTextSize = 11;
+// Writes the base-10 text of `value` (a leading "-" for negative values, no leading zeros) into
+// `buffer` and returns it as a view of that buffer: no allocation.
+std::string_view DecimalText(int32_t value, char (&buffer)[kDecimalTextSize]);
+
+// 32-bit arithmetic that wraps instead of overflowing, for the clock and the score.
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+// How many milliseconds `clock` is past `time` (negative: before it), as the wrapping signed
+// difference, so that comparisons of clock readings survive the wrap of the 32-bit clock.
+inline int32_t ClockSince(int32_t clock, int32_t time) {
+  return static_cast<int32_t>(static_cast<uint32_t>(clock) - static_cast<uint32_t>(time));
+}

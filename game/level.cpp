@@ -1,1 +1,74 @@
-// (being written)
+// One level (Part 2.4): the briefing, the balloons, then the frame loop until Escape or a score
+// above the target.
+#include "game.h"
+
+namespace {
+
+void HeadUpDisplay() {
+  char buffer[kDecimalTextSize];
+  DrawFontText(DecimalText(game.score, buffer), 720, 25, 1, 1);
+  DrawFontText("score", 590, 25, 1, 1);
+}
+
+void LevelFrame(int32_t baseSpeed, int32_t targetScore) {
+  // Sky.
+  SetDrawScale(1.0f, 1.0f);
+  SetBlendMode(BLEND_ALPHA);
+  DrawSprite(game.imgBackground, 0.0f, 0.0f, 0);
+
+  // End tests, before anything moves; the frame still runs to its end.
+  if (KeyPresses(KEY_ESCAPE) != 0) game.levelOver = 1;
+  if (game.score > targetScore) {
+    game.currentLevel += 1;
+    game.levelOver = 1;
+  }
+
+  // Red pass, in ascending order of record identity.
+  game.redBalloons.SortByIdentity();
+  game.redBalloons.Visit([baseSpeed](TBalloon& balloon) {
+    BalloonStep(balloon, false, baseSpeed);
+    FiringCheck();
+    game.shots.Visit([&balloon](TShot& shot) {
+      ShotBookkeeping(shot);
+      RedHitTest(balloon, shot);
+    });
+  });
+
+  game.spinAngle += 3.0f;
+
+  // Green pass.
+  game.greenBalloons.Visit([baseSpeed](TBalloon& balloon) {
+    BalloonStep(balloon, true, baseSpeed);
+    game.shots.Visit([&balloon](TShot& shot) {
+      GreenHitTest(balloon, shot);
+      SetDrawScale(1.0f, 1.0f);
+    });
+  });
+
+  EffectsPass();
+
+  // Crosshair, centred on the pointer.
+  CenterHandle(game.imgCrosshair);
+  SetBlendMode(BLEND_ALPHA);
+  SetDrawScale(1.0f, 1.0f);
+  const int32_t pointerX = PointerX();
+  const int32_t pointerY = PointerY();
+  DrawSprite(game.imgCrosshair, static_cast<float>(pointerX), static_cast<float>(pointerY), 0);
+  SetDrawRotation(0.0f);
+
+  HeadUpDisplay();
+
+  ShowFrame(-1);
+  ClearScreen();
+}
+
+}  // namespace
+
+void PlayLevel(int32_t redCount, int32_t greenCount, int32_t baseSpeed, int32_t levelNumber,
+               int32_t targetScore) {
+  HidePointer();
+  RunBriefing(levelNumber, targetScore);
+  SpawnBalloons(redCount, greenCount, baseSpeed);
+  game.levelOver = 0;
+  while (game.levelOver == 0) LevelFrame(baseSpeed, targetScore);
+}

@@ -1,1 +1,107 @@
-// (being written)
+// Shots, hits and scoring (Part 2.3): firing, the live window, both hit tests, the scoring rule
+// and the effects (ring of stars, fireball, points total).
+#include "game.h"
+
+namespace {
+
+constexpr int32_t kPending = 2;
+constexpr int32_t kLive = 1;
+constexpr int32_t kSpent = 0;
+
+constexpr int32_t kArmDelay = 70;         // ms after the click
+constexpr int32_t kLiveWindow = 350;      // ms after armTime
+constexpr int32_t kFirstAnimDelay = 200;  // ms after the click
+constexpr int32_t kAnimDelay = 500;       // ms after each advance
+constexpr int32_t kHighestStoredCell = 24;
+constexpr float kFirstEffectScale = 0.7f;
+constexpr float kEffectGrowth = 0.0003f;  // per red-balloon visit
+
+// Both hit tests compare in double precision: the single-precision balloon fields and the
+// integer shot coordinates are widened, and products are not rounded to single precision.
+
+void Fireball(TShot& shot) {
+  if (ClockSince(ClockMillis(), shot.animUntil) < 0) {
+    shot.blastCell += 1;
+    shot.animUntil = WrapAdd(ClockMillis(), kAnimDelay);
+  }
+  CenterHandle(game.imgBlast);
+  SetDrawAlpha(1.0f);
+  SetBlendMode(BLEND_ALPHA);
+  DrawSprite(game.imgBlast, static_cast<float>(shot.x), static_cast<float>(shot.y), shot.blastCell);
+  if (shot.blastCell > kHighestStoredCell) shot.blastCell = kHighestStoredCell;
+}
+
+void RingOfStars(const TShot& shot) {
+  SetDrawScale(shot.effectScale, shot.effectScale);
+  SetDrawRotation(game.spinAngle);
+  CenterHandle(game.imgExplosion);
+  DrawSprite(game.imgExplosion, static_cast<float>(shot.x), static_cast<float>(shot.y), 0);
+  SetDrawRotation(0.0f);
+  SetDrawScale(1.0f, 1.0f);
+}
+
+}  // namespace
+
+int32_t AddHitPoints(int32_t points, double r) {
+  return static_cast<int32_t>(points + r);  // truncation toward zero
+}
+
+void FiringCheck() {
+  // One shot however many presses were counted since the last query.
+  if (MouseClicks(MOUSE_LEFT) == 0) return;
+  TShot& shot = game.shots.AppendNew();
+  shot.x = PointerX();
+  shot.y = PointerY();
+  shot.armTime = WrapAdd(ClockMillis(), kArmDelay);
+  shot.state = kPending;
+  shot.effectScale = kFirstEffectScale;
+  shot.animUntil = WrapAdd(ClockMillis(), kFirstAnimDelay);
+}
+
+void ShotBookkeeping(TShot& shot) {
+  shot.effectScale += kEffectGrowth;
+  // Wrapping differences: away from the wrap these are clock > armTime + 350 and clock > armTime.
+  const int32_t sinceArmed = ClockSince(ClockMillis(), shot.armTime);
+  if (sinceArmed > kLiveWindow) {
+    shot.state = kSpent;
+  } else if (sinceArmed > 0) {
+    shot.state = kLive;
+  }
+}
+
+void RedHitTest(TBalloon& balloon, TShot& shot) {
+  const double bx = balloon.x, by = balloon.y, scale = balloon.scale;
+  const double sx = shot.x, sy = shot.y;
+  if (bx < sx && bx > sx - 90.0 * scale && by > sy - 110.0 * scale && by < sy &&
+      shot.state == kLive) {
+    balloon.speed = static_cast<float>(RandomReal(-190.0, -280.0));
+    shot.points = AddHitPoints(shot.points, RandomReal(-50.0, -30.0));
+    game.score = WrapAdd(game.score, shot.points);
+  }
+}
+
+void GreenHitTest(TBalloon& balloon, TShot& shot) {
+  const double gx = balloon.x, gy = balloon.y, scale = balloon.scale;
+  const double sx = shot.x, sy = shot.y;
+  if (gx < sx - 20.0 && gx > sx - 80.0 * scale && gy > sy - 185.0 * scale && gy < sy - 20.0 &&
+      shot.state == kLive) {
+    shot.points = AddHitPoints(shot.points, RandomReal(30.0, 80.0));
+    balloon.speed = static_cast<float>(RandomReal(-1050.0, -900.0));
+    game.score = WrapAdd(game.score, shot.points);
+  }
+}
+
+void EffectsPass() {
+  game.shots.Visit([](TShot& shot) {
+    if (shot.state == kLive && shot.points == 0) Fireball(shot);
+    if (shot.state == kLive && shot.points != 0) {
+      RingOfStars(shot);
+      Fireball(shot);
+      SetBlendMode(BLEND_ALPHA);
+      char buffer[kDecimalTextSize];
+      DrawFontText(DecimalText(shot.points, buffer), shot.x - 5, shot.y, 1, 1);
+    }
+    // A pending shot is neither drawn nor removed; a spent one is removed during the visit.
+    if (shot.state == kSpent) game.shots.Remove(shot);
+  });
+}

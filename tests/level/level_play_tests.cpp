@@ -1,0 +1,412 @@
+// Whole levels played on the simulated backend, checked frame by frame against the rules
+// (CheckLevelFrames) and, for the behaviours each test is about, in particular.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "level_session.h"
+
+namespace {
+
+// The pointer after the display opens and before any move.
+constexpr std::pair<int32_t, int32_t> kCentre{400, 300};
+
+LevelCheck Check(int32_t targetScore,
+                 std::function<std::pair<int32_t, int32_t>(int)> pointer = nullptr) {
+  LevelCheck check;
+  check.baseSpeed = 1;
+  check.targetScore = targetScore;
+  check.pointer = pointer ? std::move(pointer) : [](int) { return kCentre; };
+  return check;
+}
+
+std::vector<DrawRecord> BriefingDraws(int32_t level, int32_t score, int32_t target) {
+  std::vector<DrawRecord> draws;
+  auto text = [&](std::string_view t, int32_t x, int32_t y) {
+    AddCentredText(draws, t, x, y, 1, 255, 0.0f, 1.0f, 1.0f);  // the draw state OpenScreen set
+  };
+  text("level_" + std::to_string(level), 360, 200);
+  text("your_score", 300, 300);
+  text("score_to_beat", 300, 350);
+  text(std::to_string(score), 500, 300);
+  text(std::to_string(target), 500, 350);
+  return draws;
+}
+
+std::vector<int> CellsOf(const FrameRecord& frame, const std::string& image) {
+  std::vector<int> cells;
+  for (const DrawRecord& d : frame.draws) {
+    if (d.image == image) cells.push_back(d.cell);
+  }
+  return cells;
+}
+
+// A click that will hit one balloon: where and when, found in a run of the same level without it.
+struct Aim {
+  int clickFrame;  // the click is scripted after this frame; the shot is fired in the next
+  int hitFrame;    // the shot's first live frame, in which it hits the balloon
+  int32_t x, y;
+  TBalloon balloon;  // where it is in that frame
+  int32_t scoreBefore;  // the score at the end of the frame before (green escapes lower it)
+};
+
+// The index of the balloon in the frame's list that is where `balloon` is: the same record as in
+// the reference run, whose place in the list (ordered by identity) may differ.
+size_t IndexOf(const std::vector<BalloonRecord>& balloons, const TBalloon& balloon) {
+  for (size_t i = 0; i < balloons.size(); ++i) {
+    const TBalloon& b = balloons[i].value;
+    if (b.x == balloon.x && b.y == balloon.y && b.scale == balloon.scale) return i;
+  }
+  ADD_FAILURE() << "the balloon is not where it was in the run without the click";
+  return 0;
+}
+
+// Level 1 (2 red, 5 green balloons) with the briefing ended by a click at once. The same random
+// draws come in every run until a hit, so the balloons are where they were in the run without a
+// click. A point is chosen in the middle of one balloon's hit box in the frame in which the shot
+// becomes live, where no other balloon's box comes near it during the shot's whole life; it is
+// high enough that no balloon returning from the bottom (whose speed a hit's draws change) can
+// reach it in that time.
+std::optional<Aim> FindAim(bool red) {
+  LevelSession reference("@0 click 1\n@400 key-down 27\n");
+  if (!reference.Play(2, 5, 1, 1, 1000)) return std::nullopt;
+  auto inBox = [&](const TBalloon& b, int32_t x, int32_t y) {
+    return red ? InRedBox(b, x, y) : InGreenBox(b, x, y);
+  };
+  auto inAnyBox = [](const FrameRecord& f, int32_t x, int32_t y, const TBalloon* except) {
+    for (const BalloonRecord& b : f.red) {
+      if (b.id != except && InRedBox(b.value, x, y)) return true;
+    }
+    for (const BalloonRecord& b : f.green) {
+      if (b.id != except && InGreenBox(b.value, x, y)) return true;
+    }
+    return false;
+  };
+  for (int hit = 40; hit <= 340; ++hit) {
+    const FrameRecord& frame = reference.Frame(hit);
+    const auto& balloons = red ? frame.red : frame.green;
+    for (size_t i = 0; i < balloons.size(); ++i) {
+      const TBalloon& b = balloons[i].value;
+      const double s = b.scale;
+      const int32_t x = red ? static_cast<int32_t>(b.x + 45 * s) : static_cast<int32_t>(b.x + 10 + 40 * s);
+      const int32_t y = red ? static_cast<int32_t>(b.y + 55 * s) : static_cast<int32_t>(b.y + 10 + 92.5 * s);
+      if (x < 20 || x > 780 || y < 20 || y > 450 || !inBox(b, x, y)) continue;
+      bool clear = true;
+      for (int f = hit - 1; f <= hit + 40 && clear; ++f) {
+        clear = !inAnyBox(reference.Frame(f), x, y, balloons[i].id);
+      }
+      if (!clear) continue;
+      // Fired in frame c + 1 at clock t: live from the first frame whose clock is past t + 70.
+      for (int c = hit - 1; c > hit - 12; --c) {
+        const int32_t armTime = reference.Frame(c + 1).clock + 70;
+        int live = c + 2;
+        while (ClockSince(reference.Frame(live).clock, armTime) <= 0) ++live;
+        if (live == hit) return Aim{c, hit, x, y, b, reference.Frame(hit - 1).score};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Plays a level in which one click hits one balloon and checks the road of that shot.
+void PlayOneHit(bool red) {
+  const std::optional<Aim> aim = FindAim(red);
+  ASSERT_TRUE(aim.has_value()) << "no balloon to aim at";
+  const int c = aim->clickFrame, h = aim->hitFrame;
+  const int escapeFrame = h + 45;
+  LevelSession session("@0 click 1\n@" + std::to_string(c) + " move " + std::to_string(aim->x) +
+                       " " + std::to_string(aim->y) + "\n@" + std::to_string(c) + " click 1\n@" +
+                       std::to_string(escapeFrame) + " key-down 27\n");
+  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  ASSERT_EQ(session.LastBriefingFrame(), 1);
+  ASSERT_EQ(static_cast<int>(session.Frames().size()), escapeFrame + 1);
+
+  const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(1000, [&](int f) {
+    return f <= c ? kCentre : std::pair{aim->x, aim->y};
+  }));
+
+  // Fired in frame c + 1 at the pointer, with no shot before.
+  for (int f = 2; f <= c; ++f) EXPECT_TRUE(session.Frame(f).shots.empty()) << f;
+  const FrameRecord& fired = session.Frame(c + 1);
+  ASSERT_EQ(fired.shots.size(), 1u);
+  const TShot* id = fired.shots[0].id;
+  const TShot& s0 = fired.shots[0].value;
+  EXPECT_EQ(s0.x, aim->x);
+  EXPECT_EQ(s0.y, aim->y);
+  EXPECT_EQ(s0.armTime, fired.clock + 70);
+  EXPECT_EQ(s0.state, 2);
+  // The record is visited by the shot loop of every red balloon from the click on.
+  EXPECT_EQ(s0.effectScale, 0.7f + 0.0003f + 0.0003f);
+
+  // Pending, drawing nothing, until the frame in which its clock is past armTime.
+  for (int f = c + 1; f < h; ++f) {
+    ASSERT_EQ(session.Frame(f).shots.size(), 1u);
+    EXPECT_EQ(session.Frame(f).shots[0].value.state, 2) << f;
+    EXPECT_TRUE(CellsOf(session.Frame(f), "images/greenanim.png").empty()) << f;
+  }
+
+  // The hit: one balloon, in the shot's first live frame, then none.
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].frame, h);
+  EXPECT_EQ(hits[0].red, red);
+  EXPECT_EQ(hits[0].shot, id);
+  const FrameRecord& hitFrame = session.Frame(h);
+  const auto& balloons = red ? hitFrame.red : hitFrame.green;
+  const size_t index = IndexOf(balloons, aim->balloon);
+  EXPECT_EQ(hits[0].balloon, balloons[index].id);
+  const TBalloon& target = balloons[index].value;
+  ASSERT_EQ(hitFrame.shots.size(), 1u);
+  const TShot& live = hitFrame.shots[0].value;
+  EXPECT_EQ(live.state, 1);
+  const int32_t before = session.Frame(h - 1).score;
+  if (red) {
+    EXPECT_TRUE(target.speed >= -280.0f && target.speed <= -190.0f) << target.speed;
+    EXPECT_TRUE(live.points >= -50 && live.points <= -30) << live.points;
+  } else {
+    EXPECT_TRUE(target.speed >= -1050.0f && target.speed <= -900.0f) << target.speed;
+    EXPECT_TRUE(live.points >= 30 && live.points <= 79) << live.points;
+  }
+  EXPECT_EQ(hitFrame.score, before + live.points);
+
+  // The frame shows the ring of stars, the fireball's first cell and the points total, centred
+  // 5 pixels left of the point, and the new score in the head-up display.
+  // (The effects come after the balloons and before the crosshair.)
+  auto isImage = [](const char* image) {
+    return [image](const DrawRecord& d) { return d.image == image; };
+  };
+  auto ring = std::find_if(hitFrame.draws.begin(), hitFrame.draws.end(), isImage("images/explode.png"));
+  auto crosshair = std::find_if(ring, hitFrame.draws.end(), isImage("images/prisel.png"));
+  const std::vector<DrawRecord> effects(ring, crosshair);
+  const float x = static_cast<float>(aim->x), y = static_cast<float>(aim->y);
+  std::vector<DrawRecord> want = {
+      {"images/explode.png", x, y, 0, 3, 255, hitFrame.spinAngle, live.effectScale,
+       live.effectScale, 75, 75},
+      {"images/greenanim.png", x, y, 1, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
+  AddCentredText(want, std::to_string(live.points), aim->x - 5, aim->y, 3, 255, 0.0f, 1.0f, 1.0f);
+  EXPECT_EQ(effects, want);
+  std::vector<DrawRecord> hud;
+  AddCentredText(hud, std::to_string(hitFrame.score), 720, 25, 3, 255, 0.0f, 1.0f, 1.0f);
+  AddCentredText(hud, "score", 590, 25, 3, 255, 0.0f, 1.0f, 1.0f);
+  EXPECT_TRUE(std::equal(hud.rbegin(), hud.rend(), hitFrame.draws.rbegin()));
+
+  // Knocked down: below the display in the next frames, where its speed is rolled afresh.
+  const auto& next = red ? session.Frame(h + 1).red : session.Frame(h + 1).green;
+  EXPECT_EQ(next[index].value.y, target.y - target.speed);
+  if (!red) {
+    EXPECT_GT(next[index].value.y, 700.0f) << "a green balloon drops out of sight at once";
+    EXPECT_GT(next[index].value.speed, 0.0f);
+  }
+
+  // The fireball grows cell by cell, then shows the blank cell; the total stays on screen until
+  // the shot is spent and removed, 350 ms after it armed.
+  std::vector<int> cells;
+  int removed = 0;
+  for (int f = h; f <= escapeFrame; ++f) {
+    const FrameRecord& frame = session.Frame(f);
+    if (frame.shots.empty()) {
+      removed = f;
+      break;
+    }
+    EXPECT_EQ(frame.shots[0].value.points, live.points);
+    std::vector<int> drawn = CellsOf(frame, "images/greenanim.png");
+    ASSERT_EQ(drawn.size(), 1u);
+    cells.push_back(drawn[0]);
+    EXPECT_EQ(CellsOf(frame, "images/explode.png").size(), 1u);
+  }
+  ASSERT_GT(removed, 0) << "the shot was never removed";
+  EXPECT_GT(ClockSince(session.Frame(removed).clock, s0.armTime), 350);
+  EXPECT_LE(ClockSince(session.Frame(removed - 1).clock, s0.armTime), 350);
+  ASSERT_GE(cells.size(), 25u);
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], i < 24 ? int(i) + 1 : 25) << i;
+  EXPECT_TRUE(CellsOf(session.Frame(removed), "images/greenanim.png").empty());
+  EXPECT_TRUE(CellsOf(session.Frame(removed), "images/explode.png").empty());
+
+  // Nothing is allocated in a level frame but the record of a newly fired shot (and, for the
+  // level's first shot, the list's room to hold it).
+  for (int f = 3; f <= escapeFrame + 1; ++f) {
+    if (f == c + 1) {
+      EXPECT_GE(session.Frame(f).allocations, 1) << f;
+      EXPECT_LE(session.Frame(f).allocations, 3) << f;
+    } else {
+      EXPECT_EQ(session.Frame(f).allocations, 0) << f;
+    }
+  }
+
+  // Escape ends the level after the frame that read it; a level left with Escape is not won.
+  EXPECT_EQ(session.Frames().back().levelOver, 1);
+  EXPECT_EQ(session.Frames().back().currentLevel, 1);
+  EXPECT_EQ(game.currentLevel, 1);
+}
+
+}  // namespace
+
+TEST(LevelPlay, AClickOnAGreenBalloonScoresItsPointsAndKnocksItDown) { PlayOneHit(false); }
+
+TEST(LevelPlay, AClickOnARedBalloonCostsPointsShownWithAMinus) { PlayOneHit(true); }
+
+TEST(LevelPlay, EscapeDuringTheBriefingEndsTheLevelAfterOneFrame) {
+  LevelSession session("@0 key-down 27\n");
+  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  ASSERT_EQ(session.Frames().size(), 2u);
+  EXPECT_EQ(session.Frame(1).mouseClicked, 1);
+  EXPECT_EQ(session.Frame(1).draws, BriefingDraws(1, 0, 1000));
+  EXPECT_TRUE(session.Frame(1).red.empty()) << "the briefing shows no balloons";
+  EXPECT_EQ(session.Frame(2).red.size(), 2u);
+  EXPECT_EQ(session.Frame(2).green.size(), 5u);
+  EXPECT_EQ(session.Frame(2).levelOver, 1);
+  EXPECT_EQ(game.currentLevel, 1) << "left with Escape, not won";
+  CheckLevelFrames(session, Check(1000));
+  EXPECT_NE(session.Sim().Trace().find("pointer hide"), std::string::npos);
+}
+
+TEST(LevelPlay, TheBriefingWaitsForAClickAndConsumesIt) {
+  LevelSession session("@3 click 1\n@6 key-down 27\n");
+  game.score = -35;  // carried from an earlier level
+  ASSERT_TRUE(session.Play(3, 10, 1, 2, 2500));
+  EXPECT_EQ(session.LastBriefingFrame(), 4);
+  for (int f = 1; f <= 4; ++f) {
+    EXPECT_EQ(session.Frame(f).mouseClicked, f == 4 ? 1 : 0);
+    EXPECT_EQ(session.Frame(f).draws, BriefingDraws(2, -35, 2500)) << f;
+  }
+  ASSERT_EQ(session.Frames().size(), 7u);
+  for (int f = 5; f <= 7; ++f) EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired";
+  CheckLevelFrames(session, Check(2500));
+}
+
+TEST(LevelPlay, AHeldEnterEndsTheBriefingAClickWithItIsStillTaken) {
+  LevelSession session("@0 key-down 13\n@0 click 1\n@3 key-down 27\n");
+  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  EXPECT_EQ(session.LastBriefingFrame(), 1);
+  ASSERT_EQ(session.Frames().size(), 4u);
+  for (int f = 2; f <= 4; ++f) EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired";
+  CheckLevelFrames(session, Check(1000));
+}
+
+TEST(LevelPlay, AHeldEnterEndsTheBriefingAfterItsFirstFrame) {
+  LevelSession session("@0 key-down 13\n@2 key-down 27\n");
+  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  EXPECT_EQ(session.LastBriefingFrame(), 1);
+  EXPECT_EQ(session.Frames().size(), 3u);
+  CheckLevelFrames(session, Check(1000));
+}
+
+TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
+  LevelSession session("@0 click 1\n");
+  game.score = 1001;
+  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  ASSERT_EQ(session.Frames().size(), 2u);
+  const FrameRecord& frame = session.Frame(2);
+  EXPECT_EQ(frame.levelOver, 1);
+  EXPECT_EQ(frame.currentLevel, 2);
+  EXPECT_EQ(game.currentLevel, 2);
+  // The frame still runs to its end: the balloons move and everything is drawn and presented.
+  ASSERT_FALSE(frame.draws.empty());
+  EXPECT_EQ(frame.draws.front().image, "images/clouds2.jpg");
+  EXPECT_EQ(frame.spinAngle, 3.0f);
+  CheckLevelFrames(session, Check(1000));
+}
+
+TEST(LevelPlay, AScoreEqualToTheTargetIsNotEnough) {
+  LevelSession session("@0 click 1\n@3 key-down 27\n");
+  game.score = 1000;
+  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  EXPECT_EQ(session.Frames().size(), 4u);
+  EXPECT_EQ(game.currentLevel, 1);
+  CheckLevelFrames(session, Check(1000));
+}
+
+TEST(LevelPlay, EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel) {
+  LevelSession session("@0 key-down 27\n");
+  game.score = 2501;
+  game.currentLevel = 2;
+  ASSERT_TRUE(session.Play(3, 10, 1, 2, 2500));
+  EXPECT_EQ(session.Frames().size(), 2u);
+  EXPECT_EQ(game.currentLevel, 3);
+  CheckLevelFrames(session, Check(2500));
+}
+
+TEST(LevelPlay, RedBalloonsAreVisitedAndDrawnInOrderOfRecordIdentity) {
+  LevelSession session("@0 key-down 27\n");
+  auto a = std::make_unique<TBalloon>(), b = std::make_unique<TBalloon>();
+  if (std::less<const TBalloon*>()(a.get(), b.get())) std::swap(a, b);
+  *a = TBalloon{100, 300, 0.8f, 1.0f};  // the higher address, appended first
+  *b = TBalloon{200, 300, 0.9f, 1.0f};
+  const TBalloon* low = b.get();
+  game.redBalloons.Append(std::move(a));
+  game.redBalloons.Append(std::move(b));
+  ASSERT_TRUE(session.Play(0, 1, 1, 1, 1000));
+  EXPECT_EQ(&game.redBalloons[0], low);
+  std::vector<float> drawnX;
+  for (const DrawRecord& d : session.Frame(2).draws) {
+    if (d.image == "images/baloon1.png") drawnX.push_back(d.x);
+  }
+  EXPECT_EQ(drawnX, (std::vector<float>{200, 100}));
+  CheckLevelFrames(session, Check(1000));
+}
+
+TEST(LevelPlay, WithoutRedBalloonsNoShotIsFired) {
+  LevelSession session("@0 click 1\n@3 click 1\n@4 click 1\n@8 key-down 27\n");
+  ASSERT_TRUE(session.Play(0, 5, 1, 1, 1000));
+  for (const FrameRecord& frame : session.Frames()) EXPECT_TRUE(frame.shots.empty());
+  CheckLevelFrames(session, Check(1000));
+}
+
+// A shot fired in the 420 ms before the clock wraps lives, hits and is removed as anywhere else.
+TEST(LevelPlay, AShotFiredJustBeforeTheClockWrapsIsSpentOnTime) {
+  // The click is taken in frame 3, about 59 ms after the start: at INT32_MAX - 241 (armTime before
+  // the wrap) and at INT32_MAX - 21 (armTime after it).
+  for (int32_t start : {INT32_MAX - 300, INT32_MAX - 80}) {
+    SCOPED_TRACE("clock start " + std::to_string(start));
+    LevelSession session("@0 click 1\n@2 click 1\n@60 key-down 27\n", start);
+    ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+    const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(1000));
+    EXPECT_TRUE(hits.empty());
+    ASSERT_EQ(session.Frame(3).shots.size(), 1u);
+    const TShot fired = session.Frame(3).shots[0].value;
+    const int32_t firedAt = session.Frame(3).clock;
+    EXPECT_GT(firedAt, INT32_MAX - 420) << "fired in the 420 ms before the wrap";
+    EXPECT_EQ(fired.armTime < 0, start == INT32_MAX - 80) << "armTime past the wrap or not";
+    int liveFrames = 0, removed = 0;
+    std::vector<int> cells;
+    for (int f = 4; f <= 61 && removed == 0; ++f) {
+      const FrameRecord& frame = session.Frame(f);
+      if (frame.shots.empty()) {
+        removed = f;
+      } else if (frame.shots[0].value.state == 1) {
+        ++liveFrames;
+        cells.push_back(CellsOf(frame, "images/greenanim.png").at(0));
+      }
+    }
+    ASSERT_GT(removed, 0) << "the shot was never removed";
+    EXPECT_LT(session.Frame(removed).clock, 0) << "removed after the wrap";
+    const int32_t lifetime = ClockSince(session.Frame(removed).clock, firedAt);
+    EXPECT_TRUE(lifetime > 420 && lifetime <= 432) << lifetime;
+    EXPECT_TRUE(liveFrames == 29 || liveFrames == 30) << liveFrames;
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], i < 24 ? int(i) + 1 : 25) << i;
+  }
+}
+
+TEST(LevelPlay, AHitThatLiftsTheScoreAboveTheTargetCompletesTheLevelAtTheNextFrame) {
+  const std::optional<Aim> aim = FindAim(false);
+  ASSERT_TRUE(aim.has_value()) << "no balloon to aim at";
+  const int c = aim->clickFrame, h = aim->hitFrame;
+  LevelSession session("@0 click 1\n@" + std::to_string(c) + " move " + std::to_string(aim->x) +
+                       " " + std::to_string(aim->y) + "\n@" + std::to_string(c) + " click 1\n");
+  // 971 when the shot hits: any green hit (30 points or more) lifts the score above 1000.
+  game.score = 971 - aim->scoreBefore;
+  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  ASSERT_EQ(static_cast<int>(session.Frames().size()), h + 1);
+  EXPECT_EQ(session.Frame(h - 1).score, 971);
+  EXPECT_GT(session.Frame(h).score, 1000);
+  EXPECT_EQ(session.Frame(h).levelOver, 0) << "the end tests come before anything moves";
+  EXPECT_EQ(session.Frame(h).currentLevel, 1);
+  EXPECT_EQ(session.Frame(h + 1).levelOver, 1);
+  EXPECT_EQ(game.currentLevel, 2);
+  const auto hits = CheckLevelFrames(session, Check(1000, [&](int f) {
+    return f <= c ? kCentre : std::pair{aim->x, aim->y};
+  }));
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].frame, h);
+}

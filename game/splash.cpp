@@ -10,14 +10,21 @@ float NextSplashAlpha(float alpha, int32_t& fadingOut) {
   return alpha;
 }
 
+namespace {
+constexpr int32_t kSplashMillis = 5000;
+}  // namespace
+
 int ShowSplash() {
   float alpha = 0.0f;
   int32_t fadingOut = 0;
   HidePointer();
-  // The clock wraps; so does the end time (through unsigned arithmetic, to stay defined). A
-  // start within 5000 ms of the largest reading thus ends the splash before its first frame.
-  const auto splashEnd = static_cast<int32_t>(static_cast<uint32_t>(ClockMillis()) + 5000u);
-  while (ClockMillis() < splashEnd) {
+  // The clock wraps; so does the end time. A start within 5000 ms of the largest reading thus
+  // ends the splash before its first frame. A start just short of that could see the clock jump
+  // past the end time and wrap below it, so the five seconds since the start bound it too.
+  const int32_t splashStart = ClockMillis();
+  const int32_t splashEnd = WrapAdd(splashStart, kSplashMillis);
+  for (int32_t now = splashStart; now < splashEnd && ClockSince(now, splashStart) < kSplashMillis;
+       now = ClockMillis()) {
     alpha = NextSplashAlpha(alpha, fadingOut);
     ClearScreen();
     SetBlendMode(BLEND_ALPHA);

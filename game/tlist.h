@@ -40,6 +40,7 @@ class TList {
     return *record;
   }
 
+  // Appends a record made elsewhere, which the list now owns.
   T& Append(std::unique_ptr<T> record) {
     loose_.push_back(std::move(record));
     records_.push_back(loose_.back().get());

@@ -3,8 +3,10 @@
 
 #include <climits>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
+#include "embedded_pictures.h"
 #include "sim_session.h"
 
 namespace {
@@ -94,4 +96,42 @@ TEST(Splash, StartingWithinFiveSecondsOfTheLargestClockValueEndsAtOnce) {
   ASSERT_GT(ClockMillis(), INT32_MAX - 5000);
   ShowSplash();
   EXPECT_EQ(session.TraceLines(), std::vector<std::string>{"pointer hide"});
+}
+
+// A display whose refreshes come every 12 ms: within the 85 Hz tolerance, so presents wait for
+// them, but 5000 ms after a refresh falls between two refreshes.
+class TwelveMillisecondDisplay : public SimBackend {
+ public:
+  using SimBackend::SimBackend;
+  void Present(bool waitForSync) override {
+    if (waitForSync) Sleep(12);
+  }
+};
+
+// Opens the display on that backend and returns the clock reading when the splash would start.
+int32_t OpenOnTwelveMillisecondDisplay(TwelveMillisecondDisplay& display) {
+  InstallBackend(&display);
+  game = GameState{};
+  RegisterEmbeddedPictures();
+  LoadImages();
+  OpenScreen(800, 600, 32, 85, 0);
+  return ClockMillis();
+}
+
+TEST(Splash, EndsAfterFiveSecondsWhenTheClockWrapsJustBeforeItsEndTime) {
+  // The end time falls 3 ms short of the largest clock value; the frames jump from 8 ms before
+  // it to past the largest value, where the clock wraps to the smallest values, all below it.
+  TwelveMillisecondDisplay measure(SimOptions{});
+  const int32_t opening = OpenOnTwelveMillisecondDisplay(measure);
+
+  SimOptions options;
+  options.clockStart = INT32_MAX - 3 - 5000 - opening;
+  options.maxFrames = 1000;  // instead of hanging if the splash never ends
+  std::ostringstream trace;
+  options.trace = &trace;
+  TwelveMillisecondDisplay display(options);
+  ASSERT_EQ(int64_t{OpenOnTwelveMillisecondDisplay(display)} + 5000, int64_t{INT32_MAX} - 3);
+  ASSERT_NO_THROW(ShowSplash());
+  EXPECT_LT(ClockMillis(), 0);  // it did wrap
+  EXPECT_EQ(display.FramesShown(), 417);  // 5000 ms of 12 ms frames, the last one begun at 4992
 }

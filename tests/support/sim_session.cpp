@@ -4,13 +4,15 @@
 
 #include "embedded_pictures.h"
 
-SimSession::SimSession(const std::string& script, int32_t clockStart, bool traceDraws) {
+SimSession::SimSession(const std::string& script, int32_t clockStart, bool traceDraws,
+                       int64_t maxFrames) {
   SimOptions options;
   std::istringstream in(script);
   std::string error;
   if (!ParseScript(in, options.script, error)) ADD_FAILURE() << "bad test script: " << error;
   options.clockStart = clockStart;
   options.traceDraws = traceDraws;
+  options.maxFrames = maxFrames;
   options.trace = &trace_;
   options.probe = [](int& score, int& level) {
     score = game.score;

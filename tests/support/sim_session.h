@@ -12,8 +12,9 @@
 class SimSession {
  public:
   // `script` uses the harness's input-script lines ("@F EVENT ARGS").
+  // After `maxFrames` frames (if not -1) the session ends by throwing out of the game.
   explicit SimSession(const std::string& script = "", int32_t clockStart = 0,
-                      bool traceDraws = true);
+                      bool traceDraws = true, int64_t maxFrames = -1);
 
   // Loads the pictures (not the font strip) and opens the display.
   void StartUp();

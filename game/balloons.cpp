@@ -1,4 +1,4 @@
-// Balloon field (Part 2.2): spawning, the speed law, the per-frame step and the return to the
+// Balloon field: spawning, the speed law, the per-frame step and the return to the
 // bottom with the green escape penalty.
 #include "game.h"
 

@@ -1,4 +1,4 @@
-// Level briefing (Part 2.1): LEVEL n, YOUR SCORE and SCORE TO BEAT on black, until the player
+// Level briefing: LEVEL n, YOUR SCORE and SCORE TO BEAT on black, until the player
 // clicks or holds Enter or Escape.
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// Bitmap-font text (Part 2.5): the font strip and texts drawn glyph by glyph with it.
+// Bitmap-font text: the font strip and texts drawn glyph by glyph with it.
 #include <charconv>
 
 #include "game.h"

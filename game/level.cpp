@@ -1,4 +1,4 @@
-// One level (Part 2.4): the briefing, the balloons, then the frame loop until Escape or a score
+// One level: the briefing, the balloons, then the frame loop until Escape or a score
 // above the target.
 #include "game.h"
 

@@ -1,4 +1,4 @@
-// Shots, hits and scoring (Part 2.3): firing, the live window, both hit tests, the scoring rule
+// Shots, hits and scoring: firing, the live window, both hit tests, the scoring rule
 // and the effects (ring of stars, fireball, points total).
 #include "game.h"
 

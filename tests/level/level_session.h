@@ -107,7 +107,7 @@ struct LevelCheck {
   std::function<std::pair<int32_t, int32_t>(int frame)> pointer;
 };
 
-// Checks every level frame of a played session against the rules of Parts 2.2 to 2.5: the end
+// Checks every level frame of a played session against the game's rules: the end
 // tests, each balloon's step, the shots' states, effect scales and fireball cells, every hit (the
 // knock-back, the points and the score), the green escape penalties, and every draw of the frame
 // in order with its draw state. Returns the hits it found, in the order they happened.

@@ -1,6 +1,6 @@
 // The rules of level play that are easy to get subtly wrong, one procedure at a time, on the
 // simulated platform. Random draws are checked against a replica of the platform's generator
-// (Part 3.2: Park–Miller from state 4660, fresh for every session).
+// (Park–Miller from state 4660, fresh for every session).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -35,7 +35,7 @@ TBalloon Balloon(float x, float y, float scale, float speed = 2.0f) {
 
 }  // namespace
 
-// ---- Bitmap-font text (Part 2.5) ----------------------------------------------------------------
+// ---- Bitmap-font text ----------------------------------------------------------------
 
 TEST(FontText, LoadsTheStripIntoTheGameState) {
   LevelSession session;
@@ -102,7 +102,7 @@ TEST(DecimalText, BaseTenWithALeadingMinus) {
   EXPECT_EQ(DecimalText(INT32_MIN, buffer), "-2147483648");
 }
 
-// ---- Balloon field (Part 2.2) -------------------------------------------------------------------
+// ---- Balloon field -------------------------------------------------------------------
 
 TEST(RollSpeed, ScoreStepTruncatesTowardZeroAndTheSpeedIsStoredAsFloat) {
   LevelSession session;
@@ -232,7 +232,7 @@ TEST(BalloonStep, TheReturningSpeedIsRolledBeforeThePenalty) {
       << "rolled with the score step of 4010";
 }
 
-// ---- Hit tests (Part 2.3) -------------------------------------------------------------------------
+// ---- Hit tests -------------------------------------------------------------------------
 
 TEST(HitTests, RedBoxIsStrictOnEveryEdge) {
   LevelSession session;
@@ -311,7 +311,7 @@ TEST(HitTests, PendingAndSpentShotsHitNothing) {
   }
 }
 
-// ---- Scoring (Part 2.3) ---------------------------------------------------------------------------
+// ---- Scoring ---------------------------------------------------------------------------
 
 TEST(Scoring, TheWrittenExamplesTruncateTowardZero) {
   EXPECT_EQ(AddHitPoints(0, 52.7), 52);
@@ -349,7 +349,7 @@ TEST(Scoring, EachHitAddsTheShotsWholeRunningTotal) {
   EXPECT_EQ(game.score, 100 + total1 + total2 + total3);
 }
 
-// ---- Firing and the live window (Part 2.3) ------------------------------------------------------
+// ---- Firing and the live window ------------------------------------------------------
 
 TEST(Firing, SeveralPressesBetweenQueriesFireOneShot) {
   LevelSession session("@0 move 321 123\n@0 click 1\n@0 click 1\n@0 click 1\n");
@@ -454,7 +454,7 @@ TEST(ClockWrap, WrappingArithmetic) {
   EXPECT_EQ(ClockSince(1000, 600), 400);
 }
 
-// ---- Effects pass (Part 2.3) --------------------------------------------------------------------
+// ---- Effects pass --------------------------------------------------------------------
 
 TEST(EffectsPass, DrawsLiveShotsAndRemovesSpentOnesDuringTheVisit) {
   LevelSession session;

@@ -27,7 +27,9 @@ repeat() {
   shift 2
   echo "  $label: $times run(s) of ${*: -2}" >&2
   for ((run = 0; run < times; ++run)); do
-    "$@" | awk -v label="$label" '$1 == "figure" { print label "." $2, $3 }' >>"$work/figures"
+    "$@" | awk -v label="$label" '
+      $1 == "figure" { print label "." $2, $3 }
+      $1 == "renderer" && !shown++ { print "    " $0 > "/dev/stderr" }' >>"$work/figures"
   done
 }
 
@@ -103,21 +105,22 @@ printf '| %-62s | %18s | %-22s | %-7s |\n' figure measured goal verdict
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..64})" "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..24})" "$(printf -- '-%.0s' {1..9})"
 row "1. game logic, level-5 frame, median" "$(value logic.logic_frame_us_median)" us "<= 10 us" "v <= 10"
 row "   game logic, level-5 frame, p99" "$(value logic.logic_frame_us_p99)" us
+row "2. rendered frame: the software renderer's goals; OpenGL (Mesa in software here) for comparison" "" ""
 for setup in software.offscreen software.x11 opengl.x11; do
   render=render.$setup
-  if [[ $setup == software.offscreen ]]; then
-    row "2. rendered frame ($setup), median" "$(value $render.render_frame_us_median)" us "<= 3920 us (1/3 frame)" "v <= 3920"
-    row "   overhead ratio, game / bare replay ($setup)" "$(value $render.render_overhead_ratio)" "" "<= 1.10" "v <= 1.10"
+  if [[ $setup == software.* ]]; then
+    row "   rendered frame ($setup), median" "$(value $render.render_frame_us_median)" us "<= 3922 us (1/3 frame)" "v <= 1000000 / 85 / 3"
   else
     row "   rendered frame ($setup), median" "$(value $render.render_frame_us_median)" us
-    row "   overhead ratio, game / bare replay ($setup)" "$(value $render.render_overhead_ratio)" "" "<= 1.10" "v <= 1.10"
   fi
+  row "   overhead ratio, game / bare replay ($setup)" "$(value $render.render_overhead_ratio)" "" "<= 1.10" "v <= 1.10"
   row "   rendered frame ($setup), p99" "$(value $render.render_frame_us_p99)" us
   row "   bare replay ($setup), median" "$(value $render.render_bare_us_median)" us
 done
 row "3. decoding the 11 pictures through the asset store" "$(value decode.decode_ms_median)" ms
 row "   bare libpng / libjpeg decodes of the same bytes" "$(value decode.decode_bare_ms_median)" ms
 row "   decoding ratio" "$(value decode.decode_ratio)" "" "<= 1.15" "v <= 1.15"
+# "default" is the renderer SDL picks by itself (the progress lines above name it).
 for renderer in default software software-windowed; do
   row "   start to display open ($renderer renderer)" "$(value startup.$renderer.startup_display_open_ms_median)" ms "<= 250 ms" "v <= 250"
   row "   start to SDL's video started ($renderer)" "$(value startup.$renderer.startup_video_started_ms_median)" ms

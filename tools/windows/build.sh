@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for 64-bit Windows on Debian: cloudpop.exe and cloudpop-sim.exe, each one
-# self-contained console-subsystem executable.
+# self-contained console-subsystem executable (and console-line-probe.exe for the tests).
 #   bash tools/windows/build.sh
 # Installs the cross compiler and the rest through apt-get when missing, builds SDL2, libpng and
 # libjpeg-turbo from Debian's source packages once (cached in $CLOUDPOP_WINDOWS_CACHE, by default
@@ -47,12 +47,12 @@ stamp=$build/cloudpop-windows-deps.txt
 if [ -e "$build" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$deps" ]; then
   rm -rf "$build"
 fi
-cmake -S "$here" -B "$build" -G "Unix Makefiles" \
+cmake -S "$windows_dir" -B "$build" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$windows_dir/mingw-w64-x86_64.cmake" \
   -DCLOUDPOP_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s >&2
 echo "$deps" >"$stamp"
-nice -n 10 cmake --build "$build" -j "$jobs" --target cloudpop cloudpop-sim >&2
+nice -n 10 cmake --build "$build" -j "$jobs" >&2
 echo "cloudpop: Windows build done in $(($(date +%s) - start)) s" >&2
-echo "$build/game/cloudpop.exe"
-echo "$build/game/cloudpop-sim.exe"
+echo "$build/cloudpop.exe"
+echo "$build/cloudpop-sim.exe"

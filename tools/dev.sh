@@ -4,13 +4,19 @@
 #   bash tools/dev.sh play [--windowed]   build and start the game
 #   bash tools/dev.sh test                build and run every test
 #   bash tools/dev.sh bench               build and run the benchmarks
+#   bash tools/dev.sh windows             build cloudpop.exe and cloudpop-sim.exe for Windows
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CLOUDPOP_BUILD_DIR:-$here/build}
+windows_build=${CLOUDPOP_WINDOWS_BUILD_DIR:-$here/build-windows}
+export CLOUDPOP_WINDOWS_BUILD_DIR=$windows_build
 
 # Debian package names; on other systems install their equivalents.
 packages_build="g++ make cmake pkg-config libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev"
 packages_test="xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager"
+# The Windows executables' tests run them under Wine (tools/windows/build.sh installs the cross
+# compiler and the rest of the Windows build's packages).
+packages_windows_test="wine wine64"
 
 install_missing() {
   local missing=()
@@ -43,16 +49,36 @@ case "${1:-}" in
     ;;
   test)
     install_missing $packages_build $packages_test
+    # On Debian the Windows build and its tests come too; elsewhere they run where the mingw-w64
+    # cross compiler and Wine are installed.
+    command -v apt-get >/dev/null && install_missing $packages_windows_test
     build_all
-    ctest --test-dir "$build" --output-on-failure
+    status=0
+    ctest --test-dir "$build" --output-on-failure || status=$?
+    if command -v apt-get >/dev/null || command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+      windows_status=0
+      bash "$here/tools/windows/build.sh" >/dev/null || windows_status=$?
+      if [ "$windows_status" = 0 ]; then
+        cmake -S "$here/tests/windows" -B "$build/windows-tests" -DWINDOWS_BUILD="$windows_build" \
+          -DLINUX_BUILD="$build" >/dev/null &&
+          ctest --test-dir "$build/windows-tests" --output-on-failure || windows_status=$?
+      fi
+      [ "$windows_status" = 0 ] || status=$windows_status
+    else
+      echo "cloudpop: no mingw-w64 cross compiler: the Windows build and its tests are left out"
+    fi
+    exit $status
     ;;
   bench)
     install_missing $packages_build $packages_test
     build_all
     "$here/tests/bench/run_benchmarks.sh" "$build"
     ;;
+  windows)
+    bash "$here/tools/windows/build.sh"
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play [game options] | test | bench" >&2
+    echo "usage: bash tools/dev.sh play [game options] | test | bench | windows" >&2
     exit 2
     ;;
 esac

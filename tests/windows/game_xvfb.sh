@@ -42,9 +42,14 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window titled Cloudpop v1.0_demo within a minute"
-geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-[ "$geometry" = 800x600 ] || fail "the window is $geometry, not 800x600"
-echo "window $window: $geometry"
+geometry() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+# Created with Wine's frame and caption, the window then goes full screen on the 800 x 600 screen.
+for _ in $(seq 300); do
+  [ "$(geometry)" = 800x600 ] && break
+  sleep 0.1
+done
+[ "$(geometry)" = 800x600 ] || fail "the window is $(geometry), not 800x600"
+echo "window $window: $(geometry)"
 
 # The splash lasts five seconds; then the title menu's picture fills the screen.
 d=1
@@ -56,6 +61,7 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 awk "BEGIN { exit !($d < 0.06) }" || fail "the screen never showed the title menu (difference $d)"
+[ "$(geometry)" = 800x600 ] || fail "on the title menu the window is $(geometry), not 800x600"
 echo "title menu on the screen (difference $d from menu.jpg); screenshot $out/title.png"
 
 kill -0 "$pid" 2>/dev/null || fail "the game ended on its own"

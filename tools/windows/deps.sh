@@ -107,14 +107,18 @@ fetch_sources() {
   return $status
 }
 
-# Configures, builds and installs one CMake project for Windows into the prefix.
+# Configures, builds and installs one CMake project for Windows into the prefix. Source and build
+# paths are mapped out of what the compiler records, so the libraries are the same bytes wherever
+# the cache lies.
 cross_cmake() {
   local source=$1 build=$2 prefix=$3
   shift 3
   cmake -S "$source" -B "$build" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$windows_dir/mingw-w64-x86_64.cmake" \
     -DCLOUDPOP_WINDOWS_DEPS="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release "$@" >"$build.log" 2>&1 || { tail -n 30 "$build.log" >&2; return 1; }
+    -DCMAKE_BUILD_TYPE=Release "$@" \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$source=source -ffile-prefix-map=$build=build" \
+    >"$build.log" 2>&1 || { tail -n 30 "$build.log" >&2; return 1; }
   nice -n 10 cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -n 30 "$build.log" >&2; return 1; }
   cmake --install "$build" >>"$build.log" 2>&1 || { tail -n 30 "$build.log" >&2; return 1; }
 }

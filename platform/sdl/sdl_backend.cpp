@@ -6,6 +6,9 @@
 #define SDL_MAIN_HANDLED
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 #include <SDL.h>
 
@@ -366,6 +369,19 @@ int RunProgram(int argc, char** argv, int (*startGame)()) {
   // A reader that went away must not end the game: writes to a closed pipe just fail.
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifndef _WIN32
+  // A standard stream started closed would hand its number to the next file opened, the display
+  // connection's socket among them, and the console line would then go to the display server.
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(stream, F_GETFD) == -1) {
+      int nowhere = open("/dev/null", O_RDWR);
+      if (nowhere >= 0 && nowhere != stream) {
+        dup2(nowhere, stream);
+        close(nowhere);
+      }
+    }
+  }
 #endif
   SdlBackend backend(options);
   std::string error;

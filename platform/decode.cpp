@@ -9,12 +9,26 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 
 #include "picture.h"
 
 namespace {
+
+// Makes room for decoded rows. A picture too large for the memory left is one that does not
+// decode: the caller fails through the library's own error path, since an exception must not
+// cross the library's frames nor skip its clean-up.
+template <typename Vector>
+bool Resize(Vector& vector, size_t size) noexcept {
+  try {
+    vector.resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 void ReadFromStream(png_structp png, png_bytep destination, png_size_t count) {
   auto* stream = static_cast<AssetStream*>(png_get_io_ptr(png));
@@ -56,8 +70,9 @@ bool DecodePng(AssetStream& stream, Picture& picture, std::vector<png_bytep>& ro
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
   picture.hasAlpha = hasAlpha;
-  picture.rgba.resize(static_cast<size_t>(width) * height * 4);
-  rows.resize(height);
+  if (!Resize(picture.rgba, static_cast<size_t>(width) * height * 4) || !Resize(rows, height)) {
+    png_error(png, "out of memory");
+  }
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = picture.rgba.data() + static_cast<size_t>(y) * width * 4;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
@@ -105,10 +120,11 @@ bool DecodeJpeg(const AssetStream& stream, Picture& picture, [[maybe_unused]] st
   picture.width = static_cast<int>(jpeg.output_width);
   picture.height = static_cast<int>(jpeg.output_height);
   picture.hasAlpha = false;
-  picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+  bool room = Resize(picture.rgba, static_cast<size_t>(picture.width) * picture.height * 4);
 #ifndef JCS_EXTENSIONS
-  row.resize(static_cast<size_t>(picture.width) * 3);
+  room = room && Resize(row, static_cast<size_t>(picture.width) * 3);
 #endif
+  if (!room) FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
   while (jpeg.output_scanline < jpeg.output_height) {
     uint8_t* out = picture.rgba.data() + static_cast<size_t>(jpeg.output_scanline) * picture.width * 4;
 #ifdef JCS_EXTENSIONS

@@ -14,6 +14,8 @@ export CLOUDPOP_WINDOWS_BUILD_DIR=$windows_build
 # Debian package names; on other systems install their equivalents.
 packages_build="g++ make cmake pkg-config libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev"
 packages_test="xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager"
+# The robustness runs: memcheck, and clang with its sanitizer and libFuzzer runtimes.
+packages_robustness="valgrind clang libclang-rt-14-dev"
 # The Windows executables' tests run them under Wine (tools/windows/build.sh installs the cross
 # compiler and the rest of the Windows build's packages).
 packages_windows_test="wine wine64"
@@ -48,13 +50,24 @@ case "${1:-}" in
     exec "$build/game/cloudpop" "$@"
     ;;
   test)
-    install_missing $packages_build $packages_test
+    install_missing $packages_build $packages_test $packages_robustness
     # On Debian the Windows build and its tests come too; elsewhere they run where the mingw-w64
     # cross compiler and Wine are installed.
     command -v apt-get >/dev/null && install_missing $packages_windows_test
     build_all
     status=0
     ctest --test-dir "$build" --output-on-failure || status=$?
+    # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the real
+    # game under Xvfb (slow there, and its code is what the simulated runs cover) and the memcheck
+    # (valgrind cannot run sanitized programs); then each fuzzer for a minute (tests/fuzz).
+    robustness_status=0
+    cmake -S "$here" -B "$build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_SANITIZE=ON >/dev/null &&
+      cmake --build "$build-asan" -j "$(nproc)" &&
+      ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck' || robustness_status=$?
+    CC=clang CXX=clang++ cmake -S "$here" -B "$build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_FUZZ=ON >/dev/null &&
+      cmake --build "$build-fuzz" -j "$(nproc)" --target picture_fuzzer strip_fuzzer &&
+      bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?
+    [ "$robustness_status" = 0 ] || status=$robustness_status
     if command -v apt-get >/dev/null || command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
       windows_status=0
       bash "$here/tools/windows/build.sh" >/dev/null || windows_status=$?

@@ -12,9 +12,11 @@ for fuzzer in picture_fuzzer strip_fuzzer; do
   rm -rf "$work" && mkdir -p "$work/corpus" "$work/found"
   echo "fuzzing $fuzzer for $seconds s"
   # Pictures of up to 16384 x 16384 pixels decode by design (a gigabyte of RGBA): room for one.
+  kept=("$here/corpus/$fuzzer")
+  [ -d "$here/regressions/$fuzzer" ] && kept+=("$here/regressions/$fuzzer")
   if ! "$build/tests/fuzz/$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
       -max_len=4096 -print_final_stats=1 -artifact_prefix="$work/found/" \
-      "$work/corpus" "$here/corpus/$fuzzer" "$here/regressions/$fuzzer" >"$work/log" 2>&1; then
+      "$work/corpus" "${kept[@]}" >"$work/log" 2>&1; then
     status=1
     echo "FAILED: $fuzzer; its report:" >&2
     grep -A30 -E '^==[0-9]+==|runtime error|^SUMMARY|deadly signal|Test unit written' "$work/log" | head -60 >&2

@@ -23,12 +23,7 @@ int StartGame() {
   SetAppTitle("Cloudpop v1.0_demo");
   RegisterEmbeddedPictures();
   LoadImages();
-
-  // The three lists exist from the start (members of the state); start-up only empties them.
-  game.redBalloons.Clear();
-  game.greenBalloons.Clear();
-  game.shots.Clear();
-
+  // The three lists are part of the state, created empty with it.
   OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
   ShowSplash();
   // The splash leaves the alpha just below 0, which would hide everything drawn after it.

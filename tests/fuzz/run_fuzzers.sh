@@ -11,10 +11,11 @@ for fuzzer in picture_fuzzer strip_fuzzer; do
   work=$out/$fuzzer
   rm -rf "$work" && mkdir -p "$work/corpus" "$work/found"
   echo "fuzzing $fuzzer for $seconds s"
-  # Pictures of up to 16384 x 16384 pixels decode by design (a gigabyte of RGBA): room for one.
+  # Pictures of up to 16384 x 16384 pixels decode by design (a gigabyte of RGBA), and the strip
+  # fuzzer also draws under the mask blend, which keeps a thresholded copy: room for both and more.
   kept=("$here/corpus/$fuzzer")
   [ -d "$here/regressions/$fuzzer" ] && kept+=("$here/regressions/$fuzzer")
-  if ! "$build/tests/fuzz/$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+  if ! "$build/tests/fuzz/$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=8192 \
       -max_len=4096 -print_final_stats=1 -artifact_prefix="$work/found/" \
       "$work/corpus" "${kept[@]}" >"$work/log" 2>&1; then
     status=1

@@ -82,11 +82,11 @@ fetch_sources() {
   apt_options=(-o Dir::Etc::SourceList="$list" -o Dir::Etc::SourceParts=- -o APT::Get::List-Cleanup=0
     -o APT::Sandbox::User=root)
   if "${sudo[@]}" apt-get update -qq "${apt_options[@]}"; then
-    local spec
-    for spec in "$@"; do
+    local request
+    for request in "$@"; do
       # The exact version when the mirror has its files, else the newest one it has.
-      local name=${spec%%=*} version fetched=no
-      for version in $( (echo "${spec#*=}"; apt-cache showsrc --only-source "${apt_options[@]}" "$name" |
+      local name=${request%%=*} version fetched=no
+      for version in $( (echo "${request#*=}"; apt-cache showsrc --only-source "${apt_options[@]}" "$name" |
         awk '/^Version:/ { print $2 }' | sort -u -r -V) | awk '!seen[$0]++'); do
         if apt-get source -qq --only-source "${apt_options[@]}" "$name=$version" 2>/dev/null; then
           fetched=yes

@@ -20,7 +20,7 @@ struct DisplayRequest {
 // The draw state, set by OpenScreen and kept until changed.
 struct DrawState {
   int blend = 1;
-  float alpha = 1.0f;  // already clamped to [0, 1]
+  uint8_t alpha255 = 255;  // the draw alpha as applied: trunc(clamped alpha · 255)
   float rotation = 0.0f;
   float scaleX = 1.0f;
   float scaleY = 1.0f;
@@ -36,7 +36,6 @@ struct SpriteDraw {
   float handleX, handleY;         // relative to the cell's top-left corner
   float x, y;                     // where the handle lands
   DrawState state;
-  uint8_t alpha255;  // trunc(alpha · 255)
 };
 
 struct InputEvent {

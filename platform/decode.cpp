@@ -17,6 +17,9 @@
 
 namespace {
 
+// The largest side a picture may have: it keeps sizes and byte counts well inside 32 bits.
+constexpr unsigned kLargestSide = 16384;
+
 // Makes room for decoded rows. A picture too large for the memory left is one that does not
 // decode: the caller fails through the library's own error path, since an exception must not
 // cross the library's frames nor skip its clean-up.
@@ -57,8 +60,7 @@ bool DecodePng(AssetStream& stream, Picture& picture, std::vector<png_bytep>& ro
   png_uint_32 height = png_get_image_height(png, info);
   int colourType = png_get_color_type(png, info);
   bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
-  // A picture must fit the display layer's 32-bit sizes comfortably.
-  if (width == 0 || height == 0 || width > 16384 || height > 16384) png_error(png, "size");
+  if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) png_error(png, "size");
 
   png_set_expand(png);  // palette and low-bit grey to 8 bits, transparency chunk to alpha
   png_set_strip_16(png);
@@ -116,7 +118,8 @@ bool DecodeJpeg(const AssetStream& stream, Picture& picture, [[maybe_unused]] st
   constexpr int kComponents = 3;
 #endif
   jpeg_start_decompress(&jpeg);
-  if (jpeg.output_components != kComponents || jpeg.output_width > 16384 || jpeg.output_height > 16384) FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
+  if (jpeg.output_components != kComponents || jpeg.output_width > kLargestSide ||
+      jpeg.output_height > kLargestSide) FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
   picture.width = static_cast<int>(jpeg.output_width);
   picture.height = static_cast<int>(jpeg.output_height);
   picture.hasAlpha = false;

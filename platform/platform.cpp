@@ -1,7 +1,6 @@
 // The platform operations the game calls, over the installed backend.
 #include "platform.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -13,8 +12,6 @@ struct PlatformState {
   Backend* backend = nullptr;
   std::string title;
   bool displayOpen = false;
-  int width = 0;
-  int height = 0;
   DrawState draw;
   uint8_t clearRed = 0, clearGreen = 0, clearBlue = 0;
   bool vsync = false;
@@ -127,8 +124,6 @@ void OpenScreen(int width, int height, int depth, int hz, int /*flags*/) {
   Backend& backend = Active();
   backend.OpenDisplay({state.title.c_str(), width, height, hz, depth != 0});
   state.displayOpen = true;
-  state.width = width;
-  state.height = height;
   for (auto& image : state.images) CreateTextures(*image);
   ResetDrawState();
   for (int i = 0; i < 2; ++i) {
@@ -172,16 +167,15 @@ void DrawSprite(TImage* image, float x, float y, int frame) {
   draw.imageName = image->name.c_str();
   draw.cell = frame;
   draw.texture = image->texture;
-  draw.alpha255 = QuantiseAlpha(state.draw.alpha);
   if (state.draw.blend == BLEND_MASK) {
-    if (image->maskAlpha255 != draw.alpha255) {
-      Picture mask = ThresholdForMask(image->picture, draw.alpha255);
+    if (image->maskAlpha255 != state.draw.alpha255) {
+      Picture mask = ThresholdForMask(image->picture, state.draw.alpha255);
       if (image->maskTexture < 0) {
         image->maskTexture = Active().CreateTexture(mask, (image->flags & LOAD_FILTERED) != 0);
       } else {
         Active().UpdateTexture(image->maskTexture, mask);
       }
-      image->maskAlpha255 = draw.alpha255;
+      image->maskAlpha255 = state.draw.alpha255;
     }
     draw.texture = image->maskTexture;
   }
@@ -198,9 +192,7 @@ void DrawSprite(TImage* image, float x, float y, int frame) {
 
 void SetBlendMode(int mode) { State().draw.blend = mode; }
 
-void SetDrawAlpha(float alpha) {
-  State().draw.alpha = !(alpha > 0.0f) ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
-}
+void SetDrawAlpha(float alpha) { State().draw.alpha255 = QuantiseAlpha(alpha); }
 
 void SetDrawRotation(float degrees) { State().draw.rotation = degrees; }
 

@@ -138,10 +138,10 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   if (fullScreen_) EnterFullScreen(request.hz);
 
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  vsync_ = renderer_ != nullptr;
   // Some drivers refuse vertical sync; the software pacer serves then.
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) throw DisplayError(SDL_GetError());
-  vsync_ = true;
   // The game draws in its own pixels; a larger display shows them scaled to fit, letterboxed.
   SDL_RenderSetLogicalSize(renderer_, request.width, request.height);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -202,7 +202,7 @@ void SdlBackend::Draw(const SpriteDraw& draw) {
   Texture& texture = textures_[draw.texture];
   const DrawState& state = draw.state;
   // The mask blend's texture already holds only opaque and clear texels.
-  uint8_t alpha = state.blend == BLEND_MASK ? 255 : draw.alpha255;
+  uint8_t alpha = state.blend == BLEND_MASK ? 255 : state.alpha255;
   // An opaque picture at full alpha hides what lies below: copying it gives the same pixels as
   // blending it, at a fraction of the software renderer's cost.
   int blendMode = texture.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -343,6 +343,12 @@ const char kUsage[] =
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
 
+// The one line a player sees when the game cannot start; the exit code is then 1.
+int CannotOpenTheDisplay(const char* reason) {
+  std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", reason);
+  return 1;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, int (*startGame)()) {
@@ -385,17 +391,13 @@ int RunProgram(int argc, char** argv, int (*startGame)()) {
 #endif
   SdlBackend backend(options);
   std::string error;
-  if (!backend.Start(error)) {
-    std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", error.c_str());
-    return 1;
-  }
+  if (!backend.Start(error)) return CannotOpenTheDisplay(error.c_str());
   InstallBackend(&backend);
   try {
     startGame();
   } catch (const ProgramQuit&) {
   } catch (const DisplayError& failure) {
-    std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", failure.what());
-    return 1;
+    return CannotOpenTheDisplay(failure.what());
   }
   return 0;
 }

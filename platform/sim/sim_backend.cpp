@@ -119,7 +119,7 @@ void SimBackend::Draw(const SpriteDraw& draw) {
   if (!options_.traceDraws || options_.trace == nullptr) return;
   std::ostream& out = *options_.trace;
   out << "draw " << draw.imageName << ' ' << FloatText(draw.x) << ' ' << FloatText(draw.y) << ' '
-      << draw.cell << " blend " << draw.state.blend << " alpha " << int{draw.alpha255} << " rot "
+      << draw.cell << " blend " << draw.state.blend << " alpha " << int{draw.state.alpha255} << " rot "
       << FloatText(draw.state.rotation) << " scale " << FloatText(draw.state.scaleX) << ' '
       << FloatText(draw.state.scaleY) << '\n';
 }

@@ -78,7 +78,7 @@ class BareReplay {
       SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
       SDL_FRect target{draw.x - draw.handleX * scaleX, draw.y - draw.handleY * scaleY,
                        draw.width * scaleX, draw.height * scaleY};
-      SDL_SetTextureAlphaMod(texture, draw.alpha255);
+      SDL_SetTextureAlphaMod(texture, draw.state.alpha255);
       if (draw.state.rotation == 0.0f) {
         SDL_RenderCopyF(renderer, texture, &source, &target);
       } else {

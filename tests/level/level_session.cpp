@@ -83,7 +83,7 @@ struct LevelSession::Recorder : Backend {
   void Draw(const SpriteDraw& draw) override {
     NotCounted guard;
     draws.push_back(DrawRecord{draw.imageName, draw.x, draw.y, draw.cell, draw.state.blend,
-                               int{draw.alpha255}, draw.state.rotation, draw.state.scaleX,
+                               int{draw.state.alpha255}, draw.state.rotation, draw.state.scaleX,
                                draw.state.scaleY, draw.handleX, draw.handleY});
     inner.Draw(draw);
   }

@@ -9,7 +9,8 @@ constexpr int kRefreshHz = 85;
 
 }  // namespace
 
-BenchBackend::BenchBackend(Backend& inner, BenchPlan plan) : inner_(inner), plan_(std::move(plan)) {
+BenchBackend::BenchBackend(Backend& inner, BenchPlan plan)
+    : ForwardingBackend(inner), plan_(std::move(plan)) {
   // Filled during the run without allocating inside a timed frame.
   frames_.reserve(static_cast<size_t>(plan_.framesToRun) + 1);
   frameDraws_.reserve(4096);
@@ -17,21 +18,13 @@ BenchBackend::BenchBackend(Backend& inner, BenchPlan plan) : inner_(inner), plan
 
 void BenchBackend::OpenDisplay(const DisplayRequest& request) {
   displayRequestedAt_ = BenchClock::now();
-  inner_.OpenDisplay(request);
+  Inner().OpenDisplay(request);
   displayOpenedAt_ = BenchClock::now();
-}
-
-int BenchBackend::CreateTexture(const Picture& picture, bool filtered) {
-  return inner_.CreateTexture(picture, filtered);
-}
-
-void BenchBackend::UpdateTexture(int texture, const Picture& picture) {
-  inner_.UpdateTexture(texture, picture);
 }
 
 void BenchBackend::Draw(const SpriteDraw& draw) {
   frameDraws_.push_back(draw);
-  inner_.Draw(draw);
+  Inner().Draw(draw);
 }
 
 void BenchBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
@@ -40,14 +33,14 @@ void BenchBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
   clearRed_ = r;
   clearGreen_ = g;
   clearBlue_ = b;
-  inner_.Clear(r, g, b);
+  Inner().Clear(r, g, b);
 }
 
 void BenchBackend::Present(bool waitForSync) {
   // With the virtual clock the inner backend never waits: the virtual display refreshes at
   // floor(k · 1000 / 85).
   BenchClock::time_point start = BenchClock::now();
-  inner_.Present(waitForSync && !plan_.virtualClock);
+  Inner().Present(waitForSync && !plan_.virtualClock);
   presentMillis_ += std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
   if (!presented_) {
     presented_ = true;
@@ -61,7 +54,7 @@ void BenchBackend::Present(bool waitForSync) {
 }
 
 void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
-  inner_.FrameBoundary(frame, clockWhileDrawn);
+  Inner().FrameBoundary(frame, clockWhileDrawn);
   BenchClock::time_point now = BenchClock::now();
   long allocations = HeapAllocations();
   long sdlAllocations = SdlAllocations();
@@ -99,13 +92,13 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   frameStart_ = BenchClock::now();
 }
 
-int64_t BenchBackend::Millis() { return plan_.virtualClock ? virtualNow_ : inner_.Millis(); }
+int64_t BenchBackend::Millis() { return plan_.virtualClock ? virtualNow_ : Inner().Millis(); }
 
 void BenchBackend::Sleep(int milliseconds) {
   slept_ = true;
   if (!plan_.virtualClock) {
     BenchClock::time_point start = BenchClock::now();
-    inner_.Sleep(milliseconds);
+    Inner().Sleep(milliseconds);
     oversleptMillis_ += std::chrono::duration<double, std::milli>(BenchClock::now() - start).count() - milliseconds;
   } else if (milliseconds > 0) {
     virtualNow_ += milliseconds;
@@ -118,5 +111,5 @@ bool BenchBackend::NextInputEvent(InputEvent& event) {
     injected_.pop_front();
     return true;
   }
-  return inner_.NextInputEvent(event);
+  return Inner().NextInputEvent(event);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "forwarding_backend.h"
 
 using BenchClock = std::chrono::steady_clock;
 
@@ -41,7 +42,7 @@ struct FrameRecord {
   double oversleptMillis = 0.0;        // slept beyond what the pacer asked for
 };
 
-class BenchBackend : public Backend {
+class BenchBackend : public ForwardingBackend {
  public:
   BenchBackend(Backend& inner, BenchPlan plan);
 
@@ -58,8 +59,6 @@ class BenchBackend : public Backend {
   BenchClock::time_point FirstPresentAt() const { return firstPresentAt_; }
 
   void OpenDisplay(const DisplayRequest& request) override;
-  int CreateTexture(const Picture& picture, bool filtered) override;
-  void UpdateTexture(int texture, const Picture& picture) override;
   void Draw(const SpriteDraw& draw) override;
   void Clear(uint8_t r, uint8_t g, uint8_t b) override;
   void Present(bool waitForSync) override;
@@ -67,13 +66,9 @@ class BenchBackend : public Backend {
   int64_t Millis() override;
   void Sleep(int milliseconds) override;
   bool NextInputEvent(InputEvent& event) override;
-  void SetPointerVisible(bool visible) override { inner_.SetPointerVisible(visible); }
-  void WarpPointer(int x, int y) override { inner_.WarpPointer(x, y); }
-  void OpenUrl(const char*) override {}
-  void WriteConsoleLine(const char* text) override { inner_.WriteConsoleLine(text); }
+  void OpenUrl(const char*) override {}  // a benchmark opens no browser
 
  private:
-  Backend& inner_;
   BenchPlan plan_;
   int64_t virtualNow_ = 0;
   int64_t lastClick_ = 0;

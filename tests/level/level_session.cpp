@@ -8,6 +8,8 @@
 #include <new>
 #include <ostream>
 
+#include "forwarding_backend.h"
+
 // ---- Allocation counting ----------------------------------------------------------------------
 // Every allocation of the test program is counted, except while the recorder (the backend side)
 // runs: what is left is what the game and the platform's shared layer allocate.
@@ -56,70 +58,49 @@ namespace {
 struct FrameLimitReached {};
 }  // namespace
 
-// Sits between the platform and SimSession's SimBackend: forwards every call, and at each frame
-// boundary records the game state and the frame's draws.
-struct LevelSession::Recorder : Backend {
-  SimBackend& inner;
+// Sits between the platform and SimSession's SimBackend: at each frame boundary records the game
+// state and the frame's draws. The simulated backend allocates only as it writes its trace, so the
+// calls that write it run uncounted.
+struct LevelSession::Recorder : ForwardingBackend {
   int frameLimit;
   std::vector<FrameRecord> frames;
   std::vector<DrawRecord> draws;
   long frameStart = 0;
   long frameAllocations = 0;
 
-  Recorder(SimBackend& backend, int limit) : inner(backend), frameLimit(limit) {}
+  Recorder(SimBackend& backend, int limit) : ForwardingBackend(backend), frameLimit(limit) {}
 
-  void OpenDisplay(const DisplayRequest& request) override {
-    NotCounted guard;
-    inner.OpenDisplay(request);
-  }
-  int CreateTexture(const Picture& picture, bool filtered) override {
-    NotCounted guard;
-    return inner.CreateTexture(picture, filtered);
-  }
-  void UpdateTexture(int texture, const Picture& picture) override {
-    NotCounted guard;
-    inner.UpdateTexture(texture, picture);
-  }
   void Draw(const SpriteDraw& draw) override {
     NotCounted guard;
     draws.push_back(DrawRecord{draw.imageName, draw.x, draw.y, draw.cell, draw.state.blend,
                                int{draw.state.alpha255}, draw.state.rotation, draw.state.scaleX,
                                draw.state.scaleY, draw.handleX, draw.handleY});
-    inner.Draw(draw);
-  }
-  void Clear(uint8_t r, uint8_t g, uint8_t b) override {
-    NotCounted guard;
-    inner.Clear(r, g, b);
+    ForwardingBackend::Draw(draw);
   }
   void Present(bool waitForSync) override {
     frameAllocations = allocations - frameStart;
-    NotCounted guard;
-    inner.Present(waitForSync);
+    ForwardingBackend::Present(waitForSync);
   }
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override {
     {
       NotCounted guard;
       if (frame > 0) Snapshot(frame, clockWhileDrawn);
       if (frame >= frameLimit) throw FrameLimitReached{};
-      inner.FrameBoundary(frame, clockWhileDrawn);
+      ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
     }
     frameStart = allocations;
   }
-  int64_t Millis() override { return inner.Millis(); }
-  void Sleep(int milliseconds) override { inner.Sleep(milliseconds); }
-  bool NextInputEvent(InputEvent& event) override { return inner.NextInputEvent(event); }
   void SetPointerVisible(bool visible) override {
     NotCounted guard;
-    inner.SetPointerVisible(visible);
+    ForwardingBackend::SetPointerVisible(visible);
   }
-  void WarpPointer(int x, int y) override { inner.WarpPointer(x, y); }
   void OpenUrl(const char* url) override {
     NotCounted guard;
-    inner.OpenUrl(url);
+    ForwardingBackend::OpenUrl(url);
   }
   void WriteConsoleLine(const char* text) override {
     NotCounted guard;
-    inner.WriteConsoleLine(text);
+    ForwardingBackend::WriteConsoleLine(text);
   }
 
   void Snapshot(int frame, int32_t clock) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forwarding_backend.h"
 #include "game.h"
 #include "sim/sim_backend.h"
 
@@ -36,19 +37,14 @@ struct Point {
 // What a frame drew, as a set of bits.
 enum Screen : unsigned { kMenu = 1, kPause = 2, kSky = 4, kFont = 8 };
 
-class BotBackend : public Backend {
+// Over a simulated backend without a trace: the bot reads what each frame drew, answers with
+// input of its own and writes that input to the script.
+class BotBackend : public ForwardingBackend {
  public:
-  explicit BotBackend(std::FILE* script) : sim_(SimOptions{}), script_(script) {}
+  explicit BotBackend(std::FILE* script) : ForwardingBackend(sim_), script_(script) {}
 
   bool Won() const { return won_; }
 
-  void OpenDisplay(const DisplayRequest& request) override { sim_.OpenDisplay(request); }
-  int CreateTexture(const Picture& picture, bool filtered) override {
-    return sim_.CreateTexture(picture, filtered);
-  }
-  void UpdateTexture(int texture, const Picture& picture) override {
-    sim_.UpdateTexture(texture, picture);
-  }
   void Draw(const SpriteDraw& draw) override {
     const char* name = draw.imageName;
     if (std::strcmp(name, "images/menu.jpg") == 0 || std::strcmp(name, "images/menucomp.jpg") == 0) {
@@ -61,13 +57,6 @@ class BotBackend : public Backend {
       drawn_ |= kFont;
     }
   }
-  void Clear(uint8_t, uint8_t, uint8_t) override {}
-  void Present(bool waitForSync) override { sim_.Present(waitForSync); }
-  int64_t Millis() override { return sim_.Millis(); }
-  void Sleep(int milliseconds) override { sim_.Sleep(milliseconds); }
-  void SetPointerVisible(bool) override {}
-  void WarpPointer(int, int) override {}
-  void OpenUrl(const char*) override {}
   void WriteConsoleLine(const char* text) override {
     won_ = std::strcmp(text, "You are the best") == 0;
   }
@@ -79,7 +68,7 @@ class BotBackend : public Backend {
   }
 
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override {
-    sim_.FrameBoundary(frame, clockWhileDrawn);
+    ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
     if (frame > kFrameLimit) throw ProgramQuit{};
     frame_ = frame;
     if (drawn_ & kMenu) {
@@ -193,7 +182,7 @@ class BotBackend : public Backend {
     return false;
   }
 
-  SimBackend sim_;
+  SimBackend sim_{SimOptions{}};
   std::FILE* script_;
   std::array<InputEvent, 16> pending_{};  // a ring: events sent and not yet read
   size_t pendingFirst_ = 0, pendingEnd_ = 0;

@@ -25,6 +25,8 @@ struct DrawState {
   float scaleX = 1.0f;
   float scaleY = 1.0f;
 };
+// Resolves the draw alpha: clamped to [0, 1] (NaN as 0), then trunc(alpha · 255).
+uint8_t QuantiseAlpha(float alpha);
 
 // One DrawSprite, resolved: which texture and which part of it, where the handle lands, and the
 // draw state in force.

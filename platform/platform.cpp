@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core.h"
+#include "input_state.h"
+#include "park_miller.h"
+#include "software_pacer.h"
+#include "timage.h"
 
 namespace {
 
@@ -91,6 +94,12 @@ void ResetDrawState() {
 }
 
 }  // namespace
+
+uint8_t QuantiseAlpha(float alpha) {
+  if (!(alpha > 0.0f)) return 0;
+  if (alpha >= 1.0f) return 255;
+  return static_cast<uint8_t>(alpha * 255.0f);
+}
 
 void InstallBackend(Backend* backend) {
   auto& state = State();

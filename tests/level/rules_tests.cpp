@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core.h"
+#include "park_miller.h"
 #include "level_session.h"
 
 namespace {

@@ -6,10 +6,13 @@
 #include <random>
 #include <sstream>
 
-#include "core.h"
+#include "input_state.h"
+#include "park_miller.h"
 #include "platform.h"
 #include "sim/sim_backend.h"
+#include "software_pacer.h"
 #include "test_pictures.h"
+#include "timage.h"
 
 namespace {
 

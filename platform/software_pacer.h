@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// Software frame pacing at `hz` frames a second. Late frames are not made up: after a late frame
+// the schedule starts again from that frame.
+class SoftwarePacer {
+ public:
+  void Start(int64_t now, int hz);
+  // Milliseconds to sleep before presenting at `now` (0: present at once).
+  int DelayBeforePresent(int64_t now);
+
+ private:
+  int64_t start_ = 0;
+  int64_t accumulated_ = 0;  // 1000 per frame, in units of 1/hz ms
+  int hz_ = 85;
+};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "picture.h"
+#include "platform_codes.h"
 
 struct DisplayRequest {
   const char* title;
@@ -19,7 +20,7 @@ struct DisplayRequest {
 
 // The draw state, set by OpenScreen and kept until changed.
 struct DrawState {
-  int blend = 1;
+  int blend = BLEND_MASK;
   uint8_t alpha255 = 255;  // the draw alpha as applied: trunc(clamped alpha · 255)
   float rotation = 0.0f;
   float scaleX = 1.0f;

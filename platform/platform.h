@@ -1,12 +1,14 @@
 // The whole contract between the game and the platform: display, pictures, frame pacing,
 // polled input, clock, random numbers, web links and the console. The game includes this
-// header and nothing else of the platform; nothing here names SDL.
+// header (with the codes it includes) and nothing else of the platform; nothing here names SDL.
 //
 // Every call comes from the program's one thread. No operation reports failure to the game:
 // a load that fails gives no image (nullptr), and drawing no image draws nothing.
 #pragma once
 
 #include <cstdint>
+
+#include "platform_codes.h"
 
 // A decoded picture cut into equal cells (frames, numbered from 0) with a drawing handle.
 // Images live until the process ends.
@@ -32,11 +34,7 @@ int RegisterAsset(const char* name, const unsigned char* bytes, int size);
 
 // ---- Pictures ---------------------------------------------------------------------------------
 
-// Load flags: -1 asks for the automatic flags, which are empty until OpenScreen and then
-// LOAD_FILTERED | LOAD_MASKED.
-inline constexpr int LOAD_AUTOMATIC = -1;
-inline constexpr int LOAD_FILTERED = 1;  // bilinear sampling when drawn enlarged
-inline constexpr int LOAD_MASKED = 2;    // black pixels turn transparent in pictures without alpha
+// Load flags (LOAD_AUTOMATIC, LOAD_FILTERED, LOAD_MASKED): platform_codes.h.
 
 // Decodes a PNG or JPEG (recognised by content) into one whole-picture cell.
 TImage* LoadSprite(const char* url, int flags);
@@ -61,9 +59,7 @@ void ClearScreen();
 // relative to the handle, lands at (x + sx·u·cos a − sy·v·sin a, y + sx·u·sin a + sy·v·cos a).
 void DrawSprite(TImage* image, float x, float y, int frame);
 
-inline constexpr int BLEND_MASK = 1;   // texels of alpha >= 0.5 drawn opaque, the rest not at all
-inline constexpr int BLEND_ALPHA = 3;  // source · alpha + destination · (1 − alpha)
-void SetBlendMode(int mode);
+void SetBlendMode(int mode);  // BLEND_MASK or BLEND_ALPHA (platform_codes.h)
 // Multiplies texel alpha; clamped to [0, 1] and applied as trunc(a · 255) / 255.
 void SetDrawAlpha(float alpha);
 // Degrees; positive turns clockwise on screen.
@@ -75,10 +71,8 @@ void SetDrawScale(float sx, float sy);
 void ShowFrame(int sync);
 
 // ---- Input (polled: each query first processes every pending system input event) -------------
-
-inline constexpr int KEY_ENTER = 13;   // Windows virtual-key codes
-inline constexpr int KEY_ESCAPE = 27;
-inline constexpr int MOUSE_LEFT = 1;
+// Keys are Windows virtual-key codes (KEY_ENTER, KEY_ESCAPE), buttons numbered from MOUSE_LEFT = 1
+// (platform_codes.h).
 
 int KeyPresses(int key);     // presses since the previous call for this key; resets the count
 int KeyHeld(int key);        // 1 while the key is down

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "../platform.h"
 
 namespace {
 
@@ -27,9 +26,9 @@ int VirtualKey(SDL_Keycode key) {
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return 13;
+      return KEY_ENTER;
     case SDLK_ESCAPE:
-      return 27;
+      return KEY_ESCAPE;
     case SDLK_BACKSPACE:
       return 8;
     case SDLK_TAB:
@@ -75,7 +74,7 @@ bool Opaque(const Picture& picture) {
 int MouseButton(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
-      return 1;
+      return MOUSE_LEFT;
     case SDL_BUTTON_RIGHT:
       return 2;
     case SDL_BUTTON_MIDDLE:

@@ -11,7 +11,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "../platform.h"
 
 namespace {
 

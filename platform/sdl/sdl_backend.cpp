@@ -11,10 +11,12 @@
 #include <unistd.h>
 #endif
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,46 @@ int MouseButton(Uint8 button) {
   }
 }
 
+// SDL's own renderer by its name, or -1.
+int RenderDriverIndex(const char* name) {
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+// Whether the machine has a device through which a GPU could draw OpenGL: Mesa's DRM devices,
+// NVIDIA's own driver, or the host's GPU under WSL. Without one OpenGL can only be drawn by the
+// processor, and loading it just to read its name would cost more memory than the whole game.
+bool GpuDevicePresent() {
+#ifdef __linux__
+  std::error_code error;
+  if (!std::filesystem::is_empty("/dev/dri", error) && !error) return true;
+  return std::filesystem::exists("/dev/nvidiactl", error) || std::filesystem::exists("/dev/dxg", error);
+#else
+  return true;
+#endif
+}
+
+// The OpenGL renderer's name for the context SDL's OpenGL renderer has made current.
+std::string OpenGlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
 }  // namespace
+
+bool SoftwareRasteriser(const std::string& openGlRenderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"}) {
+    if (openGlRenderer.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
 
 SdlBackend::SdlBackend(SdlOptions options) : options_(options) {}
 
@@ -136,16 +177,35 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   fullScreen_ = request.fullScreen && !options_.windowed;
   if (fullScreen_) EnterFullScreen(request.hz);
 
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  vsync_ = renderer_ != nullptr;
-  // Some drivers refuse vertical sync; the software pacer serves then.
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) throw DisplayError(SDL_GetError());
+  // OpenGL drawn by the processor costs several times what SDL's software renderer does for the
+  // same frames, in time, memory and start-up, so the software renderer draws on machines
+  // without a GPU. SDL_RENDER_DRIVER still chooses any renderer.
+  int software = RenderDriverIndex("software");
+  if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr) {
+    CreateRenderer(-1);
+  } else if (!GpuDevicePresent()) {
+    CreateRenderer(software);
+  } else {
+    CreateRenderer(-1);
+    if (SoftwareRasteriser(OpenGlRendererName(renderer_))) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      CreateRenderer(software);
+    }
+  }
   // The game draws in its own pixels; a larger display shows them scaled to fit, letterboxed.
   SDL_RenderSetLogicalSize(renderer_, request.width, request.height);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+}
+
+void SdlBackend::CreateRenderer(int driver) {
+  renderer_ = SDL_CreateRenderer(window_, driver, SDL_RENDERER_PRESENTVSYNC);
+  vsync_ = renderer_ != nullptr;
+  // Some drivers refuse vertical sync; the software pacer serves then.
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, driver, 0);
+  if (renderer_ == nullptr) throw DisplayError(SDL_GetError());
 }
 
 void SdlBackend::EnterFullScreen(int hz) {

@@ -14,6 +14,9 @@ struct SdlOptions {
   bool windowed = false;  // an 800 x 600 window instead of full screen
 };
 
+// Whether an OpenGL renderer's name (GL_RENDERER) is one drawn by the processor.
+bool SoftwareRasteriser(const std::string& openGlRenderer);
+
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(SdlOptions options);
@@ -43,6 +46,8 @@ class SdlBackend : public Backend {
   void WriteConsoleLine(const char* text) override;
 
  private:
+  // Makes renderer_ with SDL's renderer `driver` (-1: SDL's choice); throws DisplayError.
+  void CreateRenderer(int driver);
   void EnterFullScreen(int hz);
   void ToggleFullScreen();
 

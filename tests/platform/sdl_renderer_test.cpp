@@ -119,4 +119,21 @@ TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneH
   EXPECT_PIXEL(317, 105, Rgb{0, 0, 255});
 }
 
+// OpenGL that the processor draws is known by its renderer's name (GL_RENDERER); the game then
+// draws with SDL's software renderer.
+TEST(RendererChoice, OpenGlDrawnByTheProcessorIsKnownByItsName) {
+  struct Case {
+    const char* name;
+    bool byProcessor;
+  };
+  for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                        Case{"Software Rasterizer", true}, Case{"GDI Generic", true},
+                        Case{"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+                        Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        Case{"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)", false},
+                        Case{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}, Case{"-", false}}) {
+    EXPECT_EQ(SoftwareRasteriser(c.name), c.byProcessor) << c.name;
+  }
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""Draws Cloudpop's eleven pictures and checks them.
+"""Draws Cloudpop's eleven pictures and its icon, and checks them.
 
 Usage (system Python, which has python3-cairo and python3-pil):
 
-  /usr/bin/python3 tools/art/make_art.py                 draw into assets/images/ and self-check
-  /usr/bin/python3 tools/art/make_art.py --out DIR       draw into DIR instead
+  /usr/bin/python3 tools/art/make_art.py                 draw into assets/images/ and assets/icons/,
+                                                         and self-check
+  /usr/bin/python3 tools/art/make_art.py --out DIR       draw into DIR (pictures) and DIR/icons instead
   /usr/bin/python3 tools/art/make_art.py --contact DIR   also write DIR/contact.png (+ close-ups) for review
   /usr/bin/python3 tools/art/make_art.py --verify        draw into a scratch folder and compare byte for
-                                                         byte with assets/images/ (exit 1 on any difference)
+                                                         byte with assets/ (exit 1 on any difference)
 """
 
 import argparse
@@ -23,10 +24,13 @@ sys.path.insert(0, HERE)
 from PIL import Image  # noqa: E402
 
 import draw  # noqa: E402
+import icons  # noqa: E402
 import pictures as P  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 ASSETS = os.path.join(REPO, "assets", "images")
+ICONS = os.path.join(REPO, "assets", "icons")
+ICON_FILES = ["icon-%d.png" % n for n in icons.ICON_SIZES] + ["icon.svg", "icon.ico"]
 
 # registered name -> (draw function, writer)
 CATALOGUE = [
@@ -61,11 +65,17 @@ FORMATS = {
 FONT_USED_CELLS = [12] + list(range(15, 25)) + list(range(64, 90))
 
 
-def generate(out_dir):
+def generate(out_dir, icons_dir):
     draw.check_fonts()
     os.makedirs(out_dir, exist_ok=True)
     for name, make, write in CATALOGUE:
         write(make(), os.path.join(out_dir, name))
+    os.makedirs(icons_dir, exist_ok=True)
+    drawn = {n: icons.icon_picture(n) for n in icons.ICON_SIZES}
+    for n, img in drawn.items():
+        draw.save_png_rgba(img, os.path.join(icons_dir, "icon-%d.png" % n))
+    icons.save_icon_svg(os.path.join(icons_dir, "icon.svg"))
+    icons.save_icon_ico(drawn, os.path.join(icons_dir, "icon.ico"))
 
 
 def cells(img, cw, ch):
@@ -86,8 +96,8 @@ def inside(box, hot, margin=0.0):
     return x0 >= hx0 - margin and y0 >= hy0 - margin and x1 <= hx1 + 1 + margin and y1 <= hy1 + 1 + margin
 
 
-def self_check(out_dir):
-    """Checks the files in out_dir; prints the measurements, returns a list of faults."""
+def self_check(out_dir, icons_dir):
+    """Checks the files in out_dir and icons_dir; prints the measurements, returns a list of faults."""
     faults = []
 
     def expect(ok, what):
@@ -193,12 +203,14 @@ def self_check(out_dir):
         b = P.drawn_boxes["title"]
         print("menu: play label %s, home link %s, close box %s, buy label %s" % tuple(
             tuple(round(v) for v in b[k]) for k in ("play label", "home", "close", "buy label")))
+    icons.checks(icons_dir, expect)
     return faults
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--out", default=ASSETS, help="folder to write the pictures to (default: assets/images)")
+    ap.add_argument("--out", help="folder to write the pictures to, and the icons to its icons/ "
+                    "(default: assets/images and assets/icons)")
     ap.add_argument("--contact", metavar="DIR", help="also write a contact sheet and close-ups into DIR")
     ap.add_argument("--verify", action="store_true",
                     help="regenerate into a scratch folder and compare with assets/images byte for byte")
@@ -206,18 +218,21 @@ def main():
 
     if args.verify:
         with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            faults = self_check(tmp)
-            for name in FORMATS:
-                if not filecmp.cmp(os.path.join(tmp, name), os.path.join(ASSETS, name), shallow=False):
-                    faults.append("%s differs from a fresh drawing" % name)
+            generate(tmp, os.path.join(tmp, "icons"))
+            faults = self_check(tmp, os.path.join(tmp, "icons"))
+            for folder, names, committed in ((tmp, FORMATS, ASSETS), (os.path.join(tmp, "icons"), ICON_FILES, ICONS)):
+                for name in names:
+                    if not filecmp.cmp(os.path.join(folder, name), os.path.join(committed, name), shallow=False):
+                        faults.append("%s differs from a fresh drawing" % name)
     else:
-        generate(args.out)
-        faults = self_check(args.out)
+        out, icons_out = (args.out, os.path.join(args.out, "icons")) if args.out else (ASSETS, ICONS)
+        generate(out, icons_out)
+        faults = self_check(out, icons_out)
         if args.contact:
             import review
-            review.contact_sheet(args.out, args.contact)
-            review.scene(args.out, args.contact)
+            review.contact_sheet(out, args.contact)
+            review.scene(out, args.contact)
+            review.icon_sheet(icons_out, args.contact)
             print("contact sheet written to", os.path.join(args.contact, "contact.png"))
     for f in faults:
         print("FAULT:", f)

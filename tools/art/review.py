@@ -131,3 +131,21 @@ def scene(src, out_dir):
     text("score", 590, 25)
     text("-35", 720, 25)
     frame.convert("RGB").save(os.path.join(out_dir, "scene.png"))
+
+
+def icon_sheet(icons_dir, out_dir):
+    """The icon at the sizes a desktop shows it, each at its own size on a light, a mid and a dark
+    backdrop, then 16 and 48 px enlarged eight and four times to see their pixels."""
+    load = lambda n: Image.open(os.path.join(icons_dir, "icon-%d.png" % n)).convert("RGBA")
+    backdrops = [(240, 240, 240), (118, 128, 140), (30, 32, 38)]
+    sheet = Image.new("RGB", (3 * 300 + 20, 350 + 210), (255, 255, 255))
+    for i, colour in enumerate(backdrops):
+        panel = Image.new("RGBA", (290, 340), colour + (255,))
+        panel.alpha_composite(load(16), (8, 8))
+        panel.alpha_composite(load(48), (36, 8))
+        panel.alpha_composite(load(256), (17, 70))
+        sheet.paste(panel.convert("RGB"), (10 + 300 * i, 10))
+    for i, (n, scale) in enumerate(((16, 12), (48, 4))):
+        big = on_checker(load(n)).resize((n * scale, n * scale), Image.NEAREST)
+        sheet.paste(big, (10 + 300 * i, 360))
+    sheet.save(os.path.join(out_dir, "icons.png"))

@@ -16,6 +16,7 @@ CLOUDPOP_EMBEDDED(asset_images_prisel_png)
 CLOUDPOP_EMBEDDED(asset_images_font_png)
 CLOUDPOP_EMBEDDED(asset_images_logo_png)
 CLOUDPOP_EMBEDDED(asset_images_greenanim_png)
+CLOUDPOP_EMBEDDED(asset_icons_icon_64_png)
 #undef CLOUDPOP_EMBEDDED
 
 void RegisterEmbeddedPictures() {
@@ -31,4 +32,5 @@ void RegisterEmbeddedPictures() {
   RegisterAsset("images/font.png", asset_images_font_png, asset_images_font_png_size);
   RegisterAsset("images/logo.png", asset_images_logo_png, asset_images_logo_png_size);
   RegisterAsset("images/greenanim.png", asset_images_greenanim_png, asset_images_greenanim_png_size);
+  RegisterAsset("icons/icon-64.png", asset_icons_icon_64_png, asset_icons_icon_64_png_size);
 }

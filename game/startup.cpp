@@ -1,4 +1,4 @@
-// Start-up: the window title, the embedded pictures, every image but the font, the display, the
+// Start-up: the window title and icon, the embedded pictures, every image but the font, the display, the
 // splash, the font strip, then the game itself.
 #include "embedded_pictures.h"
 #include "game.h"
@@ -21,6 +21,7 @@ void LoadImages() {
 
 int StartGame() {
   SetAppTitle("Cloudpop v1.0_demo");
+  SetAppIcon("incbin::icons/icon-64.png");
   RegisterEmbeddedPictures();
   LoadImages();
   // The three lists are part of the state, created empty with it.

@@ -16,7 +16,11 @@ struct DisplayRequest {
   int height;
   int hz;
   bool fullScreen;
+  const Picture* icon;  // nullptr: none
 };
+
+// The name SetAppId gave ("" when none), for a backend's start.
+const std::string& AppId();
 
 // The draw state, set by OpenScreen and kept until changed.
 struct DrawState {

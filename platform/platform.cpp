@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "input_state.h"
 #include "park_miller.h"
@@ -14,6 +15,7 @@ namespace {
 struct PlatformState {
   Backend* backend = nullptr;
   std::string title;
+  std::string iconUrl;
   bool displayOpen = false;
   DrawState draw;
   uint8_t clearRed = 0, clearGreen = 0, clearBlue = 0;
@@ -29,6 +31,12 @@ struct PlatformState {
 PlatformState& State() {
   static PlatformState state;
   return state;
+}
+
+// Outside the platform's state: it is set before any backend is installed and outlives them.
+std::string& AppIdSetting() {
+  static std::string id;
+  return id;
 }
 
 Backend& Active() {
@@ -104,12 +112,20 @@ uint8_t QuantiseAlpha(float alpha) {
 void InstallBackend(Backend* backend) {
   auto& state = State();
   std::string title = std::move(state.title);
+  std::string iconUrl = std::move(state.iconUrl);
   state = PlatformState{};
   state.backend = backend;
   state.title = std::move(title);
+  state.iconUrl = std::move(iconUrl);
 }
 
 void SetAppTitle(const char* title) { State().title = title != nullptr ? title : ""; }
+
+void SetAppIcon(const char* url) { State().iconUrl = url != nullptr ? url : ""; }
+
+void SetAppId(const char* id) { AppIdSetting() = id != nullptr ? id : ""; }
+
+const std::string& AppId() { return AppIdSetting(); }
 
 int RegisterAsset(const char* name, const unsigned char* bytes, int size) {
   return AssetStore::Process().Register(name, bytes, size);
@@ -131,7 +147,9 @@ void CenterHandle(TImage* image) {
 void OpenScreen(int width, int height, int depth, int hz, int /*flags*/) {
   auto& state = State();
   Backend& backend = Active();
-  backend.OpenDisplay({state.title.c_str(), width, height, hz, depth != 0});
+  std::optional<Picture> icon;
+  if (auto stream = AssetStore::Process().Open(state.iconUrl.c_str(), false)) icon = DecodePicture(*stream);
+  backend.OpenDisplay({state.title.c_str(), width, height, hz, depth != 0, icon ? &*icon : nullptr});
   state.displayOpen = true;
   for (auto& image : state.images) CreateTextures(*image);
   ResetDrawState();

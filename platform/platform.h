@@ -25,6 +25,16 @@ int RunProgram(int argc, char** argv, int (*startGame)());
 // The title of the display's window, given to it when it opens.
 void SetAppTitle(const char* title);
 
+// The window's icon: a picture of the asset store ("incbin::" and its name), decoded as the
+// display opens and given to it. A picture that does not decode leaves the system's icon.
+void SetAppIcon(const char* url);
+
+// The program's name for the desktop, in reverse-DNS form ("org.example.Game"): the window's class
+// (the application id where there is no X11), by which the desktop matches the window with the
+// desktop entry of that name. Call it before RunProgram, which hands it to the system as it
+// starts; a window class the user chose in the environment wins.
+void SetAppId(const char* id);
+
 // ---- Asset store ----------------------------------------------------------------------------
 
 // Adds an embedded file under `name` (compared exactly, letter case included). Returns 1 when

@@ -14,6 +14,7 @@
 #include <SDL_opengl.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -153,7 +154,22 @@ bool SdlBackend::Start(std::string& error) {
   // X11) instead of through a hidden OpenGL texture, which costs several times the frame's drawing
   // where OpenGL itself is drawn in software.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  // SDL names the window's class (X11) or application id (Wayland) from these as its video starts,
+  // by default after the executable. They are set for that moment only, so that programs started
+  // later (the browser) do not inherit them; a class the user set stays.
+  std::vector<const char*> lent;
+  for (const char* variable : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+    if (AppId().empty() || std::getenv(variable) != nullptr) continue;
+    setenv(variable, AppId().c_str(), 1);
+    lent.push_back(variable);
+  }
+#endif
+  int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  for (const char* variable : lent) unsetenv(variable);
+#endif
+  if (started != 0) {
     error = SDL_GetError();
     return false;
   }
@@ -174,6 +190,16 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   window_ = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              request.width, request.height, windowFlags);
   if (window_ == nullptr) throw DisplayError(SDL_GetError());
+  if (request.icon != nullptr) {
+    const Picture& icon = *request.icon;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+      SDL_SetWindowIcon(window_, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
   fullScreen_ = request.fullScreen && !options_.windowed;
   if (fullScreen_) EnterFullScreen(request.hz);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -129,6 +130,53 @@ TEST_F(PlatformTest, AutomaticFlagsMaskAndFilterOnlyOnceTheDisplayIsOpen) {
   CenterHandle(before);
   EXPECT_EQ(before->handleX, 1.0f);
   EXPECT_EQ(before->handleY, 0.5f);
+}
+
+// The simulated backend, noting the icon each opening of the display was given.
+class IconRecordingBackend : public SimBackend {
+ public:
+  IconRecordingBackend() : SimBackend(SimOptions{}) {}
+  void OpenDisplay(const DisplayRequest& request) override {
+    opened = true;
+    icon = request.icon != nullptr ? std::optional<Picture>(*request.icon) : std::nullopt;
+  }
+  bool opened = false;
+  std::optional<Picture> icon;
+};
+
+TEST_F(PlatformTest, TheIconIsDecodedFromTheAssetStoreAndGivenToTheDisplayAsItOpens) {
+  std::vector<uint8_t> pixels = Fill(3, 2, 0, 200, 0);
+  pixels[4 * 5] = 255;  // the last pixel red
+  std::string picture = Register(EncodePng(3, 2, pixels));
+  auto png = EncodePng(3, 2, pixels);
+  png[png.size() - 20] ^= 0xFF;
+  std::string corrupt = Register(png);
+  struct Case {
+    const char* what;
+    std::string url;
+    bool expectIcon;
+  } cases[] = {
+      {"an embedded picture", picture, true},
+      {"no icon set", "", false},
+      {"a name not in the store", "incbin::test/no-icon.png", false},
+      {"a picture that does not decode", corrupt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetAppIcon(c.url.c_str());
+    IconRecordingBackend backend;
+    InstallBackend(&backend);
+    OpenScreen(800, 600, 32, 85, 0);
+    EXPECT_TRUE(backend.opened);
+    ASSERT_EQ(backend.icon.has_value(), c.expectIcon);
+    if (c.expectIcon) {
+      EXPECT_EQ(backend.icon->width, 3);
+      EXPECT_EQ(backend.icon->height, 2);
+      EXPECT_EQ(backend.icon->rgba, pixels);
+    }
+  }
+  SetAppIcon(nullptr);
+  InstallBackend(backend_.get());
 }
 
 TEST(InputState, PressesCountOnceAndFocusChangesClearEverything) {

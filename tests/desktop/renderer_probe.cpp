@@ -34,7 +34,7 @@ int main() {
     return 1;
   }
   try {
-    backend.OpenDisplay({"renderer probe", 800, 600, 85, false});
+    backend.OpenDisplay({"renderer probe", 800, 600, 85, false, nullptr});
   } catch (const DisplayError& failure) {
     std::fprintf(stderr, "renderer_probe: %s\n", failure.what());
     return 1;

@@ -9,6 +9,8 @@
 
 // Start-up (startup.cpp).
 int StartGame();
+// The score and the level the menu's Play button starts, for the platform's records.
+GameProgress ReadProgress();
 // Loads every picture but the font strip, as start-up does before the display opens.
 void LoadImages();
 

@@ -1,7 +1,8 @@
-// The game's entry: the real platform runs StartGame and ends the process with its exit code.
+// The game's entry, the same for both programs: `cloudpop` links the real platform and
+// `cloudpop-sim` the simulated one, and each platform's RunProgram reads its own options.
 #include "game.h"
 
 int main(int argc, char** argv) {
   SetAppId(CLOUDPOP_APP_ID);
-  return RunProgram(argc, argv, StartGame);
+  return RunProgram(argc, argv, StartGame, ReadProgress);
 }

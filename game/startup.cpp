@@ -19,6 +19,8 @@ void LoadImages() {
   game.imgBlast = LoadSpriteStrip("incbin::images/greenanim.png", 128, 128, 0, 26, LOAD_AUTOMATIC);
 }
 
+GameProgress ReadProgress() { return {game.score, game.currentLevel}; }
+
 int StartGame() {
   SetAppTitle("Cloudpop v1.0_demo");
   SetAppIcon("incbin::icons/icon-64.png");

@@ -19,8 +19,10 @@ struct TImage;
 // Runs the program: reads the backend's command-line options, calls `startGame` once and returns
 // the exit code. A close request (window close, SIGINT, SIGTERM) ends the run with 0 at the next
 // presented frame or input query; a display that cannot be opened ends it with 1 and one line on
-// standard error. Each backend (the real one, the simulated one) supplies its own.
-int RunProgram(int argc, char** argv, int (*startGame)());
+// standard error. `readProgress`, where given, is read after each presented frame for the
+// backend's records. Every backend defines this entry and each program links one: `cloudpop` the
+// real one, `cloudpop-sim` the simulated one, whose options and trace are its own.
+int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)() = nullptr);
 
 // The title of the display's window, given to it when it opens.
 void SetAppTitle(const char* title);

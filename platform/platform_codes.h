@@ -1,7 +1,9 @@
-// The numbers the game and the backends both speak: load flags, blend modes, key codes and mouse
-// buttons. Included by platform.h for the game and by backend.h for the backends, so that neither
+// The values the game and the backends both speak: load flags, blend modes, key codes, mouse
+// buttons and the game's progress. Included by platform.h for the game and by backend.h for the backends, so that neither
 // side depends on the other's header.
 #pragma once
+
+#include <cstdint>
 
 // Load flags: -1 asks for the automatic flags, which are empty until OpenScreen and then
 // LOAD_FILTERED | LOAD_MASKED.
@@ -15,3 +17,10 @@ inline constexpr int BLEND_ALPHA = 3;  // source · alpha + destination · (1 �
 inline constexpr int KEY_ENTER = 13;   // Windows virtual-key codes
 inline constexpr int KEY_ESCAPE = 27;
 inline constexpr int MOUSE_LEFT = 1;
+
+// How far the player has got, as the game reads it out for a backend's records at each presented
+// frame: the simulated backend writes both into the frame's trace line.
+struct GameProgress {
+  int32_t score;
+  int32_t level;
+};

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform.h"  // RunProgram, the program entry defined here
 
 namespace {
 
@@ -436,7 +437,7 @@ int CannotOpenTheDisplay(const char* reason) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, int (*startGame)()) {
+int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*)()) {
   SdlOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--windowed") == 0) {

@@ -5,11 +5,14 @@
 #include <io.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+
+#include "../platform.h"  // RunProgram, the program entry defined here
 
 
 namespace {
@@ -135,10 +138,10 @@ void SimBackend::Present(bool waitForSync) {
 void SimBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   if (frame > 0) {
     frames_ = frame;
-    int score = 0, level = 0;
-    if (options_.probe) options_.probe(score, level);
+    GameProgress progress{0, 0};
+    if (options_.readProgress != nullptr) progress = options_.readProgress();
     Record("frame " + std::to_string(frame) + " clock " + std::to_string(clockWhileDrawn) +
-           " score " + std::to_string(score) + " level " + std::to_string(level));
+           " score " + std::to_string(progress.score) + " level " + std::to_string(progress.level));
   }
   while (nextScripted_ < options_.script.size() && options_.script[nextScripted_].frame <= frame) {
     const ScriptedEvent& event = options_.script[nextScripted_++];
@@ -165,10 +168,10 @@ void SimBackend::OpenUrl(const char* url) { Record(std::string("url ") + url); }
 
 void SimBackend::WriteConsoleLine(const char* text) { Record(std::string("console ") + text); }
 
-int RunSimulation(int argc, char** argv, int (*startGame)(),
-                  std::function<void(int& score, int& level)> probe) {
+// The harness's command line: [--clock START] [--max-frames N] [--no-draw] [SCRIPT].
+int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
   SimOptions options;
-  options.probe = std::move(probe);
+  options.readProgress = readProgress;
   options.trace = &std::cout;
   const char* scriptPath = nullptr;
   auto usage = [](const std::string& problem) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -27,8 +26,8 @@ struct SimOptions {
   bool traceDraws = true;
   std::vector<ScriptedEvent> script;
   std::ostream* trace = nullptr;  // nullptr: no trace
-  // The game's score and level for each frame record.
-  std::function<void(int& score, int& level)> probe;
+  // The game's score and level for each frame record (none: both 0).
+  GameProgress (*readProgress)() = nullptr;
 };
 
 class SimBackend : public Backend {
@@ -67,7 +66,3 @@ class SimBackend : public Backend {
   int textures_ = 0;
   int frames_ = 0;
 };
-
-// The harness's command line: [--clock START] [--max-frames N] [--no-draw] [SCRIPT].
-int RunSimulation(int argc, char** argv, int (*startGame)(),
-                  std::function<void(int& score, int& level)> probe);

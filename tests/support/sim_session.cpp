@@ -14,10 +14,7 @@ SimSession::SimSession(const std::string& script, int32_t clockStart, bool trace
   options.traceDraws = traceDraws;
   options.maxFrames = maxFrames;
   options.trace = &trace_;
-  options.probe = [](int& score, int& level) {
-    score = game.score;
-    level = game.currentLevel;
-  };
+  options.readProgress = ReadProgress;
   backend_ = std::make_unique<SimBackend>(std::move(options));
   InstallBackend(backend_.get());
   game = GameState{};

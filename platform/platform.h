@@ -59,9 +59,10 @@ void CenterHandle(TImage* image);
 
 // ---- Display and drawing ---------------------------------------------------------------------
 
-// Opens the display (depth nonzero: full screen), resets the draw state, shows two cleared
-// frames, decides between vertical sync and software pacing, clears all input and puts the
-// pointer at the display's centre.
+// Opens the display (depth nonzero: full screen; `hz` the refresh rate asked for and the software
+// pacer's rate), resets the draw state, shows two cleared frames, decides between vertical sync
+// and software pacing, clears all input and puts the pointer at the display's centre. `flags` is
+// read by no platform here: the game passes 0.
 void OpenScreen(int width, int height, int depth, int hz, int flags);
 
 void SetClearColor(int r, int g, int b);
@@ -78,8 +79,9 @@ void SetDrawAlpha(float alpha);
 void SetDrawRotation(float degrees);
 void SetDrawScale(float sx, float sy);
 
-// Presents the frame. With sync -1 it waits for vertical sync where OpenScreen found it,
-// otherwise for the software pacer's next slot (late frames are not made up).
+// Presents the frame: it waits for vertical sync where OpenScreen found it, otherwise for the
+// software pacer's next slot (late frames are not made up). `sync` changes nothing here: every
+// frame is paced that way, and the game passes -1.
 void ShowFrame(int sync);
 
 // ---- Input (polled: each query first processes every pending system input event) -------------

@@ -11,7 +11,6 @@
 #include <unistd.h>
 #endif
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -114,9 +113,16 @@ bool GpuDevicePresent() {
 std::string OpenGlRendererName(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
-  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  // Declared here rather than through SDL_opengl.h, whose Windows headers define macros
+  // (DrawState among them) that clash with the platform's own names.
+  constexpr unsigned kGlRenderer = 0x1F01;
+#ifdef _WIN32
+  using GetString = const unsigned char*(__stdcall*)(unsigned);
+#else
+  using GetString = const unsigned char* (*)(unsigned);
+#endif
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
   return name != nullptr ? reinterpret_cast<const char*>(name) : "";
 }
 

@@ -5,6 +5,7 @@
 #   bash tools/dev.sh test                build and run every test
 #   bash tools/dev.sh bench               build and run the benchmarks
 #   bash tools/dev.sh windows             build cloudpop.exe and cloudpop-sim.exe for Windows
+#   bash tools/dev.sh package             build the Debian package and the Windows zip into dist/
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CLOUDPOP_BUILD_DIR:-$here/build}
@@ -19,6 +20,10 @@ packages_robustness="valgrind clang libclang-rt-14-dev"
 # The Windows executables' tests run them under Wine (tools/windows/build.sh installs the cross
 # compiler and the rest of the Windows build's packages).
 packages_windows_test="wine wine64"
+# The Debian package: its dependencies worked out from the executable (dpkg-shlibdeps, which CPack
+# runs on the files `file` finds to be programs), Debian's build flags, and the checks the tests
+# run on it. The Windows zip needs the Windows build's own packages only.
+packages_package="dpkg-dev file gzip lintian desktop-file-utils appstream"
 
 # shellcheck source=install_missing.sh
 . "$here/tools/install_missing.sh"
@@ -26,6 +31,28 @@ packages_windows_test="wine wine64"
 build_all() {
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j "$(nproc)"
+}
+
+# The Debian package and the Windows zip, through CPack, into dist/.
+build_packages() {
+  local package_build=$here/build-package
+  # Built apart with Debian's build flags, every hardening one included, as Debian builds its
+  # packages, and laid out as Debian wants: the game in /usr/games.
+  (
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+    export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+    cmake -S "$here" -B "$package_build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+      -DCMAKE_INSTALL_PREFIX=/usr -DCLOUDPOP_INSTALL_GAMESDIR=games -DCLOUDPOP_DEBIAN_LAYOUT=ON >/dev/null
+  )
+  cmake --build "$package_build" -j "$(nproc)" >/dev/null
+  mkdir -p "$here/dist"
+  rm -f "$here"/dist/cloudpop_*.deb "$here"/dist/cloudpop-*-windows-x64.zip
+  (cd "$package_build" && cpack -B "$package_build/cpack" >/dev/null)
+  cp "$package_build"/cpack/cloudpop_*.deb "$here/dist/"
+  bash "$here/tools/windows/build.sh" >/dev/null
+  (cd "$windows_build" && cpack -B "$windows_build/cpack" >/dev/null)
+  cp "$windows_build"/cpack/cloudpop-*-windows-x64.zip "$here/dist/"
+  ls -l "$here"/dist/cloudpop_*.deb "$here"/dist/cloudpop-*-windows-x64.zip
 }
 
 case "${1:-}" in
@@ -37,9 +64,9 @@ case "${1:-}" in
     ;;
   test)
     install_missing $packages_build $packages_test $packages_robustness
-    # On Debian the Windows build and its tests come too; elsewhere they run where the mingw-w64
-    # cross compiler and Wine are installed.
-    command -v apt-get >/dev/null && install_missing $packages_windows_test
+    # On Debian the Windows build and its tests come too, and the packages with their checks;
+    # elsewhere the Windows tests run where the mingw-w64 cross compiler and Wine are installed.
+    command -v apt-get >/dev/null && install_missing $packages_windows_test $packages_package
     build_all
     status=0
     ctest --test-dir "$build" --output-on-failure || status=$?
@@ -66,6 +93,16 @@ case "${1:-}" in
     else
       echo "cloudpop: no mingw-w64 cross compiler: the Windows build and its tests are left out"
     fi
+    # The packages, on Debian: built, checked by lintian and the desktop's validators, the .deb
+    # installed, played and removed, the zip's executable inspected (tests/package).
+    if command -v apt-get >/dev/null; then
+      package_status=0
+      package_start=$SECONDS
+      build_packages >/dev/null &&
+        bash "$here/tests/package/package_test.sh" "$here/dist" "$build" "$windows_build" || package_status=$?
+      echo "cloudpop: the package steps took $((SECONDS - package_start)) s"
+      [ "$package_status" = 0 ] || status=$package_status
+    fi
     exit $status
     ;;
   bench)
@@ -76,8 +113,12 @@ case "${1:-}" in
   windows)
     bash "$here/tools/windows/build.sh"
     ;;
+  package)
+    install_missing $packages_build $packages_package
+    build_packages
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play [game options] | test | bench | windows" >&2
+    echo "usage: bash tools/dev.sh play [game options] | test | bench | windows | package" >&2
     exit 2
     ;;
 esac

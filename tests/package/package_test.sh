@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The packages as a player gets them (built by `bash tools/dev.sh package` into DIST):
+#   the .deb: lintian, desktop-file-validate on its desktop entry and appstreamcli on its
+#     metadata, all without an error or a warning; installed with apt-get, `cloudpop --version`
+#     from a player's PATH, the installed game under Xvfb with the icon set and the window class
+#     its desktop entry names, closed from the window's close box with exit code 0; then removed,
+#     with no file of it left behind;
+#   the Windows zip: its cloudpop.exe is the one the Wine tests ran, a console program carrying
+#     its icon, version and manifest resources, beside README.txt in CR LF and the licences.
+# Usage: package_test.sh DIST LINUX_BUILD WINDOWS_BUILD
+# Installing needs root (or sudo); without it that part is skipped with a message.
+set -euo pipefail
+
+dist=$1 linux_build=$2 windows_build=$3
+phase=${4:-}
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+if [[ $phase == play ]]; then
+  # Under Xvfb: the installed game, its window found by its class, inspected and closed.
+  game=$5 app_id=$6 out=$7
+  "$game" --windowed >"$out/stdout.txt" 2>"$out/stderr.txt" &
+  pid=$!
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --classname "^${app_id//./\\.}\$" 2>/dev/null | head -1 || true)
+    [[ -n $window ]] && break
+    kill -0 "$pid" 2>/dev/null || fail "the installed game ended before its window opened: $(cat "$out/stderr.txt")"
+    sleep 0.1
+  done
+  [[ -n $window ]] || fail "no window of class $app_id within 30 s"
+  class=$(xprop -id "$window" WM_CLASS)
+  [[ $class == "WM_CLASS(STRING) = \"$app_id\", \"$app_id\"" ]] || fail "window class: $class"
+  icon=$(xprop -id "$window" _NET_WM_ICON | head -1)
+  [[ $icon == *"Icon (64 x 64)"* ]] || fail "no 64 x 64 window icon: ${icon:0:80}"
+  echo "window $window: $class; _NET_WM_ICON: 64 x 64"
+  "$linux_build/tests/robustness/send_close" "$window"
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the game did not end within 30 s of the close request"; }
+  status=0
+  wait "$pid" || status=$?
+  [[ $status == 0 ]] || fail "the close box ended the game with exit code $status"
+  exit 0
+fi
+
+deb=$(ls "$dist"/cloudpop_*.deb)
+zip=$(ls "$dist"/cloudpop-*-windows-x64.zip)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "packages: $(stat -c '%n %s bytes' "$deb" "$zip" | sed "s|$dist/||g" | paste -sd ';' | sed 's/;/; /')"
+
+# ---- The .deb's checks ------------------------------------------------------------------------
+# Lintian's own complaint about running as root is not about the package.
+lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian: $lintian_out"
+echo "lintian: ${lintian_out:-no tags}"
+
+dpkg-deb -x "$deb" "$work/unpacked"
+desktop=$(ls "$work"/unpacked/usr/share/applications/*.desktop)
+metainfo=$(ls "$work"/unpacked/usr/share/metainfo/*.metainfo.xml)
+validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $validation"
+[[ -z $validation ]] || fail "desktop-file-validate: $validation"
+echo "desktop-file-validate: no messages"
+validation=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $validation"
+grep -qE '^[EW]:' <<<"$validation" && fail "appstreamcli: $validation"
+echo "appstreamcli validate --no-net: $(echo $validation)"
+
+# The desktop entry's name is the window class, the icon's name and the metadata's id.
+app_id=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[[ $(basename "$desktop") == "$app_id.desktop" ]] || fail "desktop entry $(basename "$desktop") for class $app_id"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
+for size in 16 24 32 48 64 128 256; do
+  [[ -f $work/unpacked/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png ]] || fail "no $size px icon"
+done
+
+# ---- Installed, played, removed ----------------------------------------------------------------
+sudo=()
+if [[ $(id -u) != 0 ]]; then
+  if ! sudo -n true 2>/dev/null; then
+    echo "skipped: installing the package needs root or sudo without a password"
+    installed_checks=skipped
+  fi
+  sudo=(sudo -n)
+fi
+if [[ ${installed_checks:-} != skipped ]]; then
+  # One installation at a time on this machine, whoever runs the tests.
+  exec 9>/tmp/cloudpop-package-test.lock
+  flock 9
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+    --no-install-recommends "$deb" >"$work/install.log" 2>&1 || fail "apt-get install: $(cat "$work/install.log")"
+  dpkg-query -L cloudpop >"$work/files"
+  # A player's PATH, with the games folder in it (root's has none): read from /etc/profile as an
+  # ordinary user reads it.
+  player() {
+    if [[ $(id -u) == 0 ]]; then
+      setpriv --reuid=nobody --regid=nogroup --clear-groups env -i sh -c ". /etc/profile; $1"
+    else
+      sh -c "$1"
+    fi
+  }
+  found=$(player 'command -v cloudpop') || fail "cloudpop is not on a player's PATH"
+  version=$(player 'cloudpop --version') || fail "cloudpop --version failed"
+  [[ $version == "cloudpop 1.0" ]] || fail "cloudpop --version printed: $version"
+  echo "installed: $found; cloudpop --version: $version"
+  mkdir -p "$work/play"
+  xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$dist" "$linux_build" "$windows_build" play \
+    "$found" "$app_id" "$work/play" || fail "the installed game under Xvfb"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 purge -y -qq cloudpop \
+    >"$work/remove.log" 2>&1 || fail "apt-get purge: $(cat "$work/remove.log")"
+  left=$(while read -r path; do [[ -f $path || -L $path ]] && echo "$path"; done <"$work/files")
+  [[ -z $left ]] || fail "left behind after removal: $left"
+  dpkg-query -W -f='${Status}' cloudpop 2>/dev/null | grep -q "install ok installed" && fail "still installed"
+  echo "removed: none of its $(wc -l <"$work/files") paths left as a file"
+fi
+
+# ---- The Windows zip ---------------------------------------------------------------------------
+mkdir "$work/zip"
+(cd "$work/zip" && cmake -E tar xf "$zip")
+top=$(ls "$work/zip")
+exe=$work/zip/$top/cloudpop.exe
+for name in cloudpop.exe README.txt LICENSE.txt LICENSE-artwork.txt CREDITS.txt; do
+  [[ -f $work/zip/$top/$name ]] || fail "the zip has no $name"
+done
+cmp -s "$exe" "$windows_build/cloudpop.exe" || fail "the zip's cloudpop.exe is not the one the Wine tests ran"
+for name in README.txt LICENSE.txt; do
+  lines=$(grep -c '' "$work/zip/$top/$name")
+  crlf=$(grep -c $'\r$' "$work/zip/$top/$name")
+  [[ $lines == "$crlf" ]] || fail "$name: $crlf of $lines lines end in CR LF"
+done
+objdump=x86_64-w64-mingw32-objdump
+headers=$($objdump -p "$exe")
+grep -q 'Subsystem.*(Windows CUI)' <<<"$headers" || fail "cloudpop.exe is not a console program"
+imports=$(grep 'DLL Name' <<<"$headers" | awk '{print tolower($3)}' | sort | paste -sd ' ')
+resources=$(grep -oE 'Type: (ICON|GROUP_ICON|VERSION|MANIFEST)' <<<"$headers" | sort -u | paste -sd ' ' || true)
+[[ $resources == "Type: GROUP_ICON Type: ICON Type: MANIFEST Type: VERSION" ]] ||
+  fail "cloudpop.exe's resources: ${resources:-none}"
+# The version block's strings are stored in UTF-16, the manifest in UTF-8.
+strings -e l "$exe" >"$work/utf16.txt"
+for text in "FileVersion" "1.0.0.0" "ProductName" "Cloudpop" "CompanyName" "Pipwhistle Games"; do
+  grep -qF "$text" "$work/utf16.txt" || fail "cloudpop.exe's version has no \"$text\""
+done
+strings "$exe" >"$work/text.txt"
+grep -q 'level="asInvoker"' "$work/text.txt" || fail "cloudpop.exe's manifest does not run it asInvoker"
+grep -q '<dpiAware[^>]*>true/pm</dpiAware>' "$work/text.txt" || fail "cloudpop.exe's manifest is not DPI-aware"
+echo "zip: cloudpop.exe as tested under Wine, console subsystem, resources: $resources; imports: $imports"
+echo "package checks passed"

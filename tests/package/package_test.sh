@@ -34,8 +34,8 @@ if [[ $phase == play ]]; then
   [[ -n $window ]] || fail "no window of class $app_id within 30 s"
   class=$(xprop -id "$window" WM_CLASS)
   [[ $class == "WM_CLASS(STRING) = \"$app_id\", \"$app_id\"" ]] || fail "window class: $class"
-  icon=$(xprop -id "$window" _NET_WM_ICON | head -1)
-  [[ $icon == *"Icon (64 x 64)"* ]] || fail "no 64 x 64 window icon: ${icon:0:80}"
+  icon=$(xprop -id "$window" _NET_WM_ICON)
+  [[ ${icon%%$'\n'*} == *"Icon (64 x 64)"* ]] || fail "no 64 x 64 window icon: ${icon:0:80}"
   echo "window $window: $class; _NET_WM_ICON: 64 x 64"
   "$linux_build/tests/robustness/send_close" "$window"
   for _ in $(seq 300); do
@@ -52,7 +52,14 @@ fi
 deb=$(ls "$dist"/cloudpop_*.deb)
 zip=$(ls "$dist"/cloudpop-*-windows-x64.zip)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=
+# A failed check still removes what it installed.
+cleanup() {
+  [[ -n $installed ]] && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 \
+    purge -y -qq cloudpop >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
 echo "packages: $(stat -c '%n %s bytes' "$deb" "$zip" | sed "s|$dist/||g" | paste -sd ';' | sed 's/;/; /')"
 
 # ---- The .deb's checks ------------------------------------------------------------------------
@@ -93,6 +100,7 @@ if [[ ${installed_checks:-} != skipped ]]; then
   # One installation at a time on this machine, whoever runs the tests.
   exec 9>/tmp/cloudpop-package-test.lock
   flock 9
+  installed=yes
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
     --no-install-recommends "$deb" >"$work/install.log" 2>&1 || fail "apt-get install: $(cat "$work/install.log")"
   dpkg-query -L cloudpop >"$work/files"
@@ -114,7 +122,8 @@ if [[ ${installed_checks:-} != skipped ]]; then
     "$found" "$app_id" "$work/play" || fail "the installed game under Xvfb"
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 purge -y -qq cloudpop \
     >"$work/remove.log" 2>&1 || fail "apt-get purge: $(cat "$work/remove.log")"
-  left=$(while read -r path; do [[ -f $path || -L $path ]] && echo "$path"; done <"$work/files")
+  installed=
+  left=$(while read -r path; do if [[ -f $path || -L $path ]]; then echo "$path"; fi; done <"$work/files")
   [[ -z $left ]] || fail "left behind after removal: $left"
   dpkg-query -W -f='${Status}' cloudpop 2>/dev/null | grep -q "install ok installed" && fail "still installed"
   echo "removed: none of its $(wc -l <"$work/files") paths left as a file"
@@ -138,9 +147,12 @@ objdump=x86_64-w64-mingw32-objdump
 headers=$($objdump -p "$exe")
 grep -q 'Subsystem.*(Windows CUI)' <<<"$headers" || fail "cloudpop.exe is not a console program"
 imports=$(grep 'DLL Name' <<<"$headers" | awk '{print tolower($3)}' | sort | paste -sd ' ')
-resources=$(grep -oE 'Type: (ICON|GROUP_ICON|VERSION|MANIFEST)' <<<"$headers" | sort -u | paste -sd ' ' || true)
-[[ $resources == "Type: GROUP_ICON Type: ICON Type: MANIFEST Type: VERSION" ]] ||
-  fail "cloudpop.exe's resources: ${resources:-none}"
+# The resource types in objdump's listing of the resource directory: its top-level entries.
+resources=$(sed -n '/rsrc Resource Directory/,$p' <<<"$headers" | grep -E '^[0-9a-f]+   Entry: ID:' |
+  awk '{ print $4 }' | tr -d , | while read -r id; do
+    case $((id)) in 3) echo icon ;; 14) echo icon-group ;; 16) echo version ;; 24) echo manifest ;; *) echo "type-$((id))" ;; esac
+  done | paste -sd ' ' || true)
+[[ $resources == "icon icon-group version manifest" ]] || fail "cloudpop.exe's resources: ${resources:-none}"
 # The version block's strings are stored in UTF-16, the manifest in UTF-8.
 strings -e l "$exe" >"$work/utf16.txt"
 for text in "FileVersion" "1.0.0.0" "ProductName" "Cloudpop" "CompanyName" "Pipwhistle Games"; do

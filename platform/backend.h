@@ -59,6 +59,9 @@ struct DisplayError : std::runtime_error {
 };
 // Thrown when the window is asked to close (or the run is otherwise over): unwinds the game.
 struct ProgramQuit {};
+// Thrown when a run is cut short (a frame limit reached, a recording that ends before the game):
+// unwinds the game, and its trace ends with `stopped`.
+struct RunStopped {};
 
 class Backend {
  public:
@@ -93,3 +96,8 @@ class Backend {
 // state, input, pacing, random numbers, the display) to that of a fresh process. The asset store
 // is kept. Used by each program entry and by tests.
 void InstallBackend(Backend* backend);
+
+// How a run of the game ended: by itself or at a close request, or cut short (RunStopped).
+enum class RunOutcome { Ended, Stopped };
+// Installs `backend` and runs the game on it.
+RunOutcome RunGame(Backend& backend, int (*startGame)());

@@ -119,6 +119,17 @@ void InstallBackend(Backend* backend) {
   state.iconUrl = std::move(iconUrl);
 }
 
+RunOutcome RunGame(Backend& backend, int (*startGame)()) {
+  InstallBackend(&backend);
+  try {
+    startGame();
+  } catch (const ProgramQuit&) {
+  } catch (const RunStopped&) {
+    return RunOutcome::Stopped;
+  }
+  return RunOutcome::Ended;
+}
+
 void SetAppTitle(const char* title) { State().title = title != nullptr ? title : ""; }
 
 void SetAppIcon(const char* url) { State().iconUrl = url != nullptr ? url : ""; }

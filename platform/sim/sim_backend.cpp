@@ -12,18 +12,16 @@
 #include <iostream>
 #include <sstream>
 
+#include "../input_words.h"
 #include "../platform.h"  // RunProgram, the program entry defined here
-
+#include "../recording.h"
 
 namespace {
 
 constexpr int kRefreshHz = 85;
-
-std::string FloatText(float value) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
+constexpr char kSimUsage[] =
+    "cloudpop-sim [--clock START] [--max-frames N] [--no-draw] [--record FILE] [SCRIPT]\n"
+    "       cloudpop-sim --replay FILE [--max-frames N] [--no-draw]";
 
 bool ParseInt(const std::string& text, int64_t& value) {
   auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -50,20 +48,10 @@ bool ParseScript(std::istream& in, std::vector<ScriptedEvent>& events, std::stri
       ok = ParseInt(word, value) && value >= INT32_MIN && value <= INT32_MAX;
       args.push_back(value);
     }
-    struct Form {
-      const char* name;
-      size_t arity;
-      Kind kind;
-    };
-    static const Form kForms[] = {
-        {"move", 2, Kind::Motion},         {"key-down", 1, Kind::KeyDown},
-        {"key-up", 1, Kind::KeyUp},        {"button-down", 1, Kind::ButtonDown},
-        {"button-up", 1, Kind::ButtonUp},  {"click", 1, Kind::ButtonDown},
-        {"focus-lost", 0, Kind::FocusLost}, {"focus-gained", 0, Kind::FocusGained},
-        {"quit", 0, Kind::Quit},
-    };
-    const Form* form = nullptr;
-    for (const Form& candidate : kForms) {
+    // A click is a button going down and up again at once.
+    static constexpr InputWord kClick{"click", 1, Kind::ButtonDown};
+    const InputWord* form = ok && name == kClick.name && args.size() == kClick.arity ? &kClick : nullptr;
+    for (const InputWord& candidate : kInputWords) {
       if (ok && name == candidate.name && args.size() == candidate.arity) form = &candidate;
     }
     if (form == nullptr) {
@@ -89,42 +77,29 @@ bool ParseScript(std::istream& in, std::vector<ScriptedEvent>& events, std::stri
 }
 
 SimBackend::SimBackend(SimOptions options)
-    : options_(std::move(options)), now_(options_.clockStart) {
+    : options_(std::move(options)),
+      trace_(options_.trace, options_.traceDraws, options_.readProgress),
+      now_(options_.clockStart) {
   // Events of one frame keep their script order; frames are taken in increasing order.
   std::stable_sort(options_.script.begin(), options_.script.end(),
                    [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
 }
 
-int SimBackend::Run(int (*startGame)()) {
-  InstallBackend(this);
-  int code = 0;
-  try {
-    startGame();
-  } catch (const ProgramQuit&) {
-  } catch (const Stopped&) {
-    Record("stopped");
-    return 0;
+RunOutcome SimBackend::Run(int (*startGame)(), Backend* top) {
+  RunOutcome outcome = RunGame(top != nullptr ? *top : *this, startGame);
+  if (outcome == RunOutcome::Stopped) {
+    trace_.Stopped();
+  } else {
+    trace_.End(0);
   }
-  Record("end " + std::to_string(code));
-  return code;
-}
-
-void SimBackend::Record(const std::string& line) {
-  if (options_.trace != nullptr) *options_.trace << line << '\n';
+  return outcome;
 }
 
 void SimBackend::OpenDisplay(const DisplayRequest&) {}
 
 int SimBackend::CreateTexture(const Picture&, bool) { return textures_++; }
 
-void SimBackend::Draw(const SpriteDraw& draw) {
-  if (!options_.traceDraws || options_.trace == nullptr) return;
-  std::ostream& out = *options_.trace;
-  out << "draw " << draw.imageName << ' ' << FloatText(draw.x) << ' ' << FloatText(draw.y) << ' '
-      << draw.cell << " blend " << draw.state.blend << " alpha " << int{draw.state.alpha255} << " rot "
-      << FloatText(draw.state.rotation) << " scale " << FloatText(draw.state.scaleX) << ' '
-      << FloatText(draw.state.scaleY) << '\n';
-}
+void SimBackend::Draw(const SpriteDraw& draw) { trace_.Draw(draw); }
 
 void SimBackend::Present(bool waitForSync) {
   if (!waitForSync) return;
@@ -136,19 +111,14 @@ void SimBackend::Present(bool waitForSync) {
 }
 
 void SimBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
-  if (frame > 0) {
-    frames_ = frame;
-    GameProgress progress{0, 0};
-    if (options_.readProgress != nullptr) progress = options_.readProgress();
-    Record("frame " + std::to_string(frame) + " clock " + std::to_string(clockWhileDrawn) +
-           " score " + std::to_string(progress.score) + " level " + std::to_string(progress.level));
-  }
+  if (frame > 0) frames_ = frame;
+  trace_.Frame(frame, clockWhileDrawn);
   while (nextScripted_ < options_.script.size() && options_.script[nextScripted_].frame <= frame) {
     const ScriptedEvent& event = options_.script[nextScripted_++];
     if (event.kind == ScriptedEvent::Kind::Quit) throw ProgramQuit{};
     pending_.push_back(event.input);
   }
-  if (options_.maxFrames >= 0 && frame >= options_.maxFrames) throw Stopped{};
+  if (options_.maxFrames >= 0 && frame >= options_.maxFrames) throw RunStopped{};
 }
 
 void SimBackend::Sleep(int milliseconds) {
@@ -162,21 +132,23 @@ bool SimBackend::NextInputEvent(InputEvent& event) {
   return true;
 }
 
-void SimBackend::SetPointerVisible(bool visible) { Record(visible ? "pointer show" : "pointer hide"); }
+void SimBackend::SetPointerVisible(bool visible) { trace_.Pointer(visible); }
 
-void SimBackend::OpenUrl(const char* url) { Record(std::string("url ") + url); }
+void SimBackend::OpenUrl(const char* url) { trace_.Url(url); }
 
-void SimBackend::WriteConsoleLine(const char* text) { Record(std::string("console ") + text); }
+void SimBackend::WriteConsoleLine(const char* text) { trace_.Console(text); }
 
-// The harness's command line: [--clock START] [--max-frames N] [--no-draw] [SCRIPT].
+// The harness's command line (kSimUsage).
 int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
   SimOptions options;
   options.readProgress = readProgress;
   options.trace = &std::cout;
   const char* scriptPath = nullptr;
+  const char* recordPath = nullptr;  // --record FILE: a recording of the scripted session
+  const char* replayPath = nullptr;  // --replay FILE: a recorded session in place of a script
+  bool clockGiven = false;
   auto usage = [](const std::string& problem) {
-    std::cerr << "cloudpop-sim: " << problem
-              << " (usage: cloudpop-sim [--clock START] [--max-frames N] [--no-draw] [SCRIPT])\n";
+    std::cerr << "cloudpop-sim: " << problem << " (usage: " << kSimUsage << ")\n";
     return 2;
   };
   for (int i = 1; i < argc; ++i) {
@@ -188,16 +160,22 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
       if (arg == "--clock") {
         if (value < INT32_MIN || value > INT32_MAX) return usage("--clock takes a signed 32-bit count");
         options.clockStart = static_cast<int32_t>(value);
+        clockGiven = true;
       } else {
         if (value < 0) return usage("--max-frames takes a count of frames");
         options.maxFrames = value;
       }
     } else if (arg == "--no-draw") {
       options.traceDraws = false;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (i + 1 >= argc) return usage(arg + " takes a file");
+      (arg == "--record" ? recordPath : replayPath) = argv[++i];
     } else if (arg == "--help") {
-      std::cout << "usage: cloudpop-sim [--clock START] [--max-frames N] [--no-draw] [SCRIPT]\n"
+      std::cout << "usage: " << kSimUsage << "\n"
                    "Runs the game on a simulated display, clock and input, reading the input\n"
-                   "script from SCRIPT (or standard input) and writing the trace to standard output.\n";
+                   "script from SCRIPT (or standard input), or replaying a recorded session, and\n"
+                   "writing the trace to standard output. --record writes a recording of the\n"
+                   "scripted session.\n";
       return 0;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usage("unknown option " + arg);
@@ -207,9 +185,16 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
       scriptPath = argv[i];
     }
   }
+  if (replayPath != nullptr && (recordPath != nullptr || scriptPath != nullptr || clockGiven)) {
+    return usage("--replay takes its input and clock from the recording alone");
+  }
+  SessionRecordings recordings;
+  if (int code = recordings.Prepare("cloudpop-sim", replayPath, recordPath); code != 0) return code;
   std::string error;
-  bool parsed;
-  if (scriptPath == nullptr || std::strcmp(scriptPath, "-") == 0) {
+  bool parsed = true;
+  if (replayPath != nullptr) {
+    // The recording is the whole input.
+  } else if (scriptPath == nullptr || std::strcmp(scriptPath, "-") == 0) {
     parsed = ParseScript(std::cin, options.script, error);
   } else {
     std::ifstream file(scriptPath);
@@ -230,7 +215,13 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
 #endif
   std::ios::sync_with_stdio(false);
   SimBackend backend(std::move(options));
-  int code = backend.Run(startGame);
+  try {
+    recordings.Finish(backend.Run(startGame, &recordings.Over(backend, false)));
+  } catch (const RecordingError& failure) {
+    std::cout.flush();
+    std::cerr << "cloudpop-sim: " << failure.what() << '\n';
+    return 2;
+  }
   std::cout.flush();
-  return code;
+  return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../backend.h"
+#include "../trace.h"
 
 struct ScriptedEvent {
   int frame;  // delivered just after the frame-th ShowFrame returns (0: once the display opens)
@@ -34,8 +35,9 @@ class SimBackend : public Backend {
  public:
   explicit SimBackend(SimOptions options);
 
-  // The whole run: installs this backend, runs the game, ends the trace. Returns the exit code.
-  int Run(int (*startGame)());
+  // The whole run: installs this backend (or `top`, a decorator over it), runs the game, ends the
+  // trace. Returns the exit code.
+  RunOutcome Run(int (*startGame)(), Backend* top = nullptr);
 
   int64_t Now() const { return now_; }
   int FramesShown() const { return frames_; }
@@ -56,10 +58,8 @@ class SimBackend : public Backend {
   void WriteConsoleLine(const char* text) override;
 
  private:
-  struct Stopped {};  // --max-frames reached
-  void Record(const std::string& line);
-
   SimOptions options_;
+  TraceWriter trace_;
   int64_t now_;
   size_t nextScripted_ = 0;
   std::deque<InputEvent> pending_;

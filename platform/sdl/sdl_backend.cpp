@@ -12,15 +12,19 @@
 #endif
 #include <SDL.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../platform.h"  // RunProgram, the program entry defined here
+#include "../recording.h"
+#include "../trace.h"
 
 namespace {
 
@@ -427,13 +431,16 @@ SDL_Texture* SdlBackend::TextureHandle(int texture) {
 namespace {
 
 const char kUsage[] =
-    "usage: cloudpop [--windowed] [--help] [--version]\n"
+    "usage: cloudpop [--windowed] [--record FILE | --replay FILE] [--trace FILE] [--help] [--version]\n"
     "Pop the green balloons, spare the red ones: aim with the mouse, click to shoot.\n"
     "\n"
-    "  --windowed   play in an 800 x 600 window instead of full screen\n"
-    "               (Alt+Enter switches between the two while playing)\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n";
+    "  --windowed      play in an 800 x 600 window instead of full screen\n"
+    "                  (Alt+Enter switches between the two while playing)\n"
+    "  --record FILE   record the session into FILE, to replay it or to attach to a bug report\n"
+    "  --replay FILE   show a recorded session at its own pace; close the window to stop\n"
+    "  --trace FILE    write everything the game draws and does into FILE, one record a line\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n";
 
 // The one line a player sees when the game cannot start; the exit code is then 1.
 int CannotOpenTheDisplay(const char* reason) {
@@ -443,20 +450,51 @@ int CannotOpenTheDisplay(const char* reason) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*)()) {
+int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
   SdlOptions options;
+  const char* recordPath = nullptr;
+  const char* replayPath = nullptr;
+  const char* tracePath = nullptr;
+  auto fileOption = [&](const char* arg) -> const char** {
+    if (std::strcmp(arg, "--record") == 0) return &recordPath;
+    if (std::strcmp(arg, "--replay") == 0) return &replayPath;
+    if (std::strcmp(arg, "--trace") == 0) return &tracePath;
+    return nullptr;
+  };
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--windowed") == 0) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--windowed") == 0) {
       options.windowed = true;
-    } else if (std::strcmp(argv[i], "--help") == 0) {
+    } else if (std::strcmp(arg, "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (std::strcmp(argv[i], "--version") == 0) {
+    } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("cloudpop %s\n", CLOUDPOP_VERSION);
       return 0;
+    } else if (const char** path = fileOption(arg); path != nullptr) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "cloudpop: %s takes a file\n%s", arg, kUsage);
+        return 2;
+      }
+      *path = argv[++i];
     } else {
-      std::fprintf(stderr, "cloudpop: unknown option %s\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "cloudpop: unknown option %s\n%s", arg, kUsage);
       return 2;
+    }
+  }
+  if (recordPath != nullptr && replayPath != nullptr) {
+    std::fprintf(stderr, "cloudpop: --record and --replay go one at a time\n%s", kUsage);
+    return 2;
+  }
+  // Everything the options ask to read or write is checked before the display opens.
+  SessionRecordings recordings;
+  if (int code = recordings.Prepare("cloudpop", replayPath, recordPath); code != 0) return code;
+  std::ofstream traceFile;
+  if (tracePath != nullptr) {
+    traceFile.open(tracePath, std::ios::binary);
+    if (!traceFile) {
+      std::fprintf(stderr, "cloudpop: cannot write the trace %s: %s\n", tracePath, std::strerror(errno));
+      return 1;
     }
   }
 #ifdef _WIN32
@@ -484,12 +522,23 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*)()) {
   SdlBackend backend(options);
   std::string error;
   if (!backend.Start(error)) return CannotOpenTheDisplay(error.c_str());
-  InstallBackend(&backend);
+  Backend& played = recordings.Over(backend, true);
+  TraceWriter trace(tracePath != nullptr ? &traceFile : nullptr, true, readProgress);
+  TraceBackend traced(played, trace);
+  RunOutcome outcome;
   try {
-    startGame();
-  } catch (const ProgramQuit&) {
+    outcome = RunGame(tracePath != nullptr ? static_cast<Backend&>(traced) : played, startGame);
   } catch (const DisplayError& failure) {
     return CannotOpenTheDisplay(failure.what());
+  } catch (const RecordingError& failure) {
+    std::fprintf(stderr, "cloudpop: %s\n", failure.what());
+    return 2;
+  }
+  recordings.Finish(outcome);
+  if (outcome == RunOutcome::Stopped) {
+    trace.Stopped();
+  } else {
+    trace.End(0);
   }
   return 0;
 }

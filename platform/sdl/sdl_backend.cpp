@@ -486,17 +486,6 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
     std::fprintf(stderr, "cloudpop: --record and --replay go one at a time\n%s", kUsage);
     return 2;
   }
-  // Everything the options ask to read or write is checked before the display opens.
-  SessionRecordings recordings;
-  if (int code = recordings.Prepare("cloudpop", replayPath, recordPath); code != 0) return code;
-  std::ofstream traceFile;
-  if (tracePath != nullptr) {
-    traceFile.open(tracePath, std::ios::binary);
-    if (!traceFile) {
-      std::fprintf(stderr, "cloudpop: cannot write the trace %s: %s\n", tracePath, std::strerror(errno));
-      return 1;
-    }
-  }
 #ifdef _WIN32
   SDL_SetMainReady();
   // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
@@ -519,6 +508,18 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
     }
   }
 #endif
+  // Everything the options ask to read or write is checked before the display opens, and after
+  // the standard streams are in place, so that no file takes one of their numbers.
+  SessionRecordings recordings;
+  if (int code = recordings.Prepare("cloudpop", replayPath, recordPath); code != 0) return code;
+  std::ofstream traceFile;
+  if (tracePath != nullptr) {
+    traceFile.open(tracePath, std::ios::binary);
+    if (!traceFile) {
+      std::fprintf(stderr, "cloudpop: cannot write the trace %s: %s\n", tracePath, std::strerror(errno));
+      return 1;
+    }
+  }
   SdlBackend backend(options);
   std::string error;
   if (!backend.Start(error)) return CannotOpenTheDisplay(error.c_str());

@@ -4,6 +4,7 @@
 #   bash tools/dev.sh play [--windowed]   build and start the game
 #   bash tools/dev.sh test                build and run every test
 #   bash tools/dev.sh bench               build and run the benchmarks
+#   bash tools/dev.sh replays             record the golden replays anew (tests/replays)
 #   bash tools/dev.sh windows             build cloudpop.exe and cloudpop-sim.exe for Windows
 #   bash tools/dev.sh package             build the Debian package and the Windows zip into dist/
 set -euo pipefail
@@ -110,6 +111,11 @@ case "${1:-}" in
     build_all
     "$here/tests/bench/run_benchmarks.sh" "$build"
     ;;
+  replays)
+    install_missing $packages_build
+    build_all
+    bash "$here/tests/replays/golden.sh" regenerate "$build"
+    ;;
   windows)
     bash "$here/tools/windows/build.sh"
     ;;
@@ -118,7 +124,7 @@ case "${1:-}" in
     build_packages
     ;;
   *)
-    echo "usage: bash tools/dev.sh play [game options] | test | bench | windows | package" >&2
+    echo "usage: bash tools/dev.sh play [game options] | test | bench | replays | windows | package" >&2
     exit 2
     ;;
 esac

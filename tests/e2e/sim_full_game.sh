@@ -17,31 +17,15 @@ if [[ $status -ne 0 ]]; then
   exit 1
 fi
 
-# One line per run of frames showing the same screen: the menu's picture with the level reached,
-# the briefing with the level it announces (the digit of "level_N" centred on 360 lands at x 410)
-# and a score of 0 when it shows one, the level itself; then the console and end records.
-awk '
-  /^draw / {
-    image = $2
-    if (image == "images/logo.png") screen = "splash"
-    else if (image == "images/menu.jpg") screen = "title"
-    else if (image == "images/menupause.jpg") screen = "pause"
-    else if (image == "images/menucomp.jpg") screen = "complete"
-    else if (image == "images/clouds2.jpg") screen = "level"
-    else if (image == "images/font.png" && $3 == 410 && $4 == 184 && screen == "") briefing = $5 - 15
-    next
-  }
-  /^frame / {
-    score = $6; level = $8
-    if (screen == "title" || screen == "pause" || screen == "complete") label = screen " level " level
-    else if (screen == "") label = "briefing " briefing (score == 0 ? " score 0" : "")
-    else label = screen
-    if (label != last) print label
-    last = label; screen = ""; briefing = ""
-    next
-  }
-  /^(console|end|stopped)/ { print }
-' "$trace" >"$summary"
+# One line per screen visit: the menu's picture with the level reached, the briefing with the
+# level it announces and a score of 0 when it shows one, the level itself; then the console and
+# end records.
+awk -f "$(dirname "${BASH_SOURCE[0]}")/../support/screen_visits.awk" "$trace" | awk '
+  $1 ~ /^(title|pause|complete)$/ { print $1 " level " $4; next }
+  $1 ~ /^briefing-/ { print "briefing " substr($1, 10) ($3 == 0 ? " score 0" : ""); next }
+  $1 ~ /^(splash|level)$/ { print $1; next }
+  { print }
+' >"$summary"
 
 expected='splash
 title level 1

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Recordings that cannot be replayed, and the options around them, on both programs:
+#   - not a recording, corrupt, cut inside its header, from a newer format: one line on standard
+#     error naming the file and the line, exit code 2, nothing on standard output and no trace
+#     file written; the real game says so before it opens the display (it runs here without one,
+#     so reaching the display would end it with code 1 and another message);
+#   - a recording cut short by a crash, at a line end or inside a line: replayed to its last
+#     complete record, then the trace ends with `stopped` and the exit code is 0;
+#   - --record into a path that cannot be written: a message and a non-zero exit code before the
+#     display opens; --record with --replay: a usage error (2).
+# Usage: bad_recordings.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING WORK_DIR
+set -uo pipefail
+game=$1 sim=$2 golden=$3 work=$4
+rm -rf "$work"
+mkdir -p "$work"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+header='cloudpop-recording 1\ngame 1.0\nhome-page https://www.example.com/\ngame-page https://www.example.com/games/cloudpop/\n'
+
+# name | the file's bytes (printf %b) | the line the message names
+cases=(
+  "empty||1"
+  "script|@426 click 1\n|1"
+  "picture|\x89PNG\r\n\x1a\n\0\0\0\rIHDR|1"
+  "newer-format|cloudpop-recording 2\ngame 2.0\n|1"
+  "cut-in-header|cloudpop-recording 1\ngame 1.0\nhome-page https://www.example.com/\n|4"
+  "header-line-cut|cloudpop-recording 1\ngame 1.0\nhome-pa|3"
+  "bad-header-line|cloudpop-recording 1\nversion 1.0\n|2"
+  "unknown-record|${header}clock 0 3\nframe 0\njump 1\n|7"
+  "bad-number|${header}clock 0 3\nframe 0\nclock 12x\n|7"
+  "bad-count|${header}clock 0 0\n|5"
+  "binary-record|${header}clock 0 3\n\xff\xfe\0\x01\n|6"
+  "record-after-end|${header}clock 0 3\nend\nframe 0\n|7"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name bytes line <<<"$entry"
+  file=$work/$name.cloudpop
+  printf '%b' "$bytes" >"$file"
+  for program in sim game; do
+    trace=$work/$name.$program.trace
+    status=0
+    if [[ $program == sim ]]; then
+      "$sim" --replay "$file" >"$work/out" 2>"$work/err" || status=$?
+    else
+      "$game" --replay "$file" --trace "$trace" >"$work/out" 2>"$work/err" || status=$?
+    fi
+    ((status == 2)) || fail "$name ($program): exit code $status, not 2: $(cat "$work/err")"
+    [[ $(wc -l <"$work/err") == 1 ]] || fail "$name ($program): not one line on standard error: $(cat "$work/err")"
+    grep -qF "$file:$line: " "$work/err" || fail "$name ($program): the message does not name $file:$line: $(cat "$work/err")"
+    [[ ! -s $work/out ]] || fail "$name ($program): something on standard output"
+    [[ ! -e $trace ]] || fail "$name ($program): a trace file was written"
+  done
+done
+
+# Cut short: the golden session's first 3000 lines, then the same with the last one cut in two.
+head -n 3000 "$golden" >"$work/cut.cloudpop"
+head -n 3001 "$golden" | head -c -3 >"$work/cut-in-line.cloudpop"
+for name in cut cut-in-line; do
+  status=0
+  "$sim" --replay "$work/$name.cloudpop" --no-draw >"$work/$name.trace" 2>"$work/err" || status=$?
+  ((status == 0)) || fail "$name: exit code $status: $(cat "$work/err")"
+  [[ $(tail -n 1 "$work/$name.trace") == stopped ]] || fail "$name: the trace ends with $(tail -n 1 "$work/$name.trace")"
+done
+# Both stop at the same place: the last complete record.
+cmp -s "$work/cut.trace" "$work/cut-in-line.trace" || fail "cut-in-line: replayed past the last complete record"
+"$sim" --replay "$golden" --no-draw --max-frames 1000000 >"$work/whole.trace"
+last=$(grep '^frame ' "$work/cut.trace" | tail -n 1)
+grep -qxF "$last" "$work/whole.trace" || fail "cut: its frames are not the whole session's"
+recorded=$(head -n 3000 "$golden" | grep '^frame ' | tail -n 1 | cut -d' ' -f2)
+[[ $last == "frame $recorded "* ]] || fail "cut: the replay stopped at '$last', not at the recording's frame $recorded"
+
+# --record into a folder that does not exist, and --record with --replay.
+for program in "$game" "$sim"; do
+  status=0
+  "$program" --record "$work/no-such-folder/session.cloudpop" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  ((status != 0)) || fail "$(basename "$program") --record into a missing folder: exit code 0"
+  grep -q 'cannot write the recording' "$work/err" || fail "$(basename "$program") --record: $(cat "$work/err")"
+  status=0
+  "$program" --record "$work/both.cloudpop" --replay "$golden" >"$work/out" 2>"$work/err" || status=$?
+  ((status == 2)) || fail "$(basename "$program") --record with --replay: exit code $status, not 2"
+  [[ ! -e $work/both.cloudpop ]] || fail "$(basename "$program") --record with --replay: the recording was written"
+done
+
+((failures == 0)) || exit 1
+echo "bad recordings: every case as expected"

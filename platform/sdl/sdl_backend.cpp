@@ -11,7 +11,13 @@
 #include <unistd.h>
 #endif
 #include <SDL.h>
+// The window system's own calls, on X11 only (Windows' headers define names the game uses).
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -130,6 +136,82 @@ std::string OpenGlRendererName(SDL_Renderer* renderer) {
   return name != nullptr ? reinterpret_cast<const char*>(name) : "";
 }
 
+// The desktop's scale, as its toolkits are told it: GDK_SCALE where the player set one, else the
+// X resource Xft.dpi that desktops set for their scale (96 dots an inch is 1). SDL's display DPI
+// is left out: it comes from the monitor's reported size, which the desktop's own windows do not
+// follow either. Elsewhere the desktop scales windows itself (Wayland, Windows), so 1.
+double DesktopScale(SDL_Window* window) {
+  if (const char* gdkScale = SDL_getenv("GDK_SCALE"); gdkScale != nullptr && std::atoi(gdkScale) > 0) {
+    return std::atoi(gdkScale);
+  }
+#ifdef SDL_VIDEO_DRIVER_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    const char* resources = XResourceManagerString(info.info.x11.display);
+    const char* dpi = resources != nullptr ? std::strstr(resources, "Xft.dpi:") : nullptr;
+    if (dpi != nullptr && (dpi == resources || dpi[-1] == '\n')) return std::atof(dpi + 8) / 96.0;
+  }
+#else
+  (void)window;
+#endif
+  return 1.0;
+}
+
+// Whether a window manager looks after the window: without one, windows stay where and as large as
+// they are put.
+bool WindowManaged(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* value = nullptr;
+    Window root = DefaultRootWindow(display);
+    XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                       &remaining, &value);
+    if (value == nullptr) return false;
+    Window manager = count == 1 ? *reinterpret_cast<Window*>(value) : None;
+    XFree(value);
+    // A window manager that has gone leaves its property behind, naming a window that no longer
+    // exists.
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned childCount = 0;
+    bool present = false;
+    if (manager != None && XQueryTree(display, root, &root, &parent, &children, &childCount) != 0) {
+      present = std::find(children, children + childCount, manager) != children + childCount;
+      if (children != nullptr) XFree(children);
+    }
+    return present;
+  }
+#else
+  (void)window;
+#endif
+  return true;
+}
+
+// Places an X window directly, as only a window manager otherwise would.
+void PlaceUnmanagedWindow(SDL_Window* window, const SDL_Rect& where) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, where.x, where.y,
+                      static_cast<unsigned>(where.w), static_cast<unsigned>(where.h));
+    XFlush(info.info.x11.display);
+  }
+#else
+  (void)window;
+  (void)where;
+#endif
+}
+
 }  // namespace
 
 bool SoftwareRasteriser(const std::string& openGlRenderer) {
@@ -142,6 +224,7 @@ bool SoftwareRasteriser(const std::string& openGlRenderer) {
 SdlBackend::SdlBackend(SdlOptions options) : options_(options) {}
 
 SdlBackend::~SdlBackend() {
+  SDL_DelEventWatch(WatchWindow, this);
   for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -197,7 +280,12 @@ bool SdlBackend::Start(std::string& error) {
 void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   width_ = request.width;
   height_ = request.height;
-  Uint32 windowFlags = SDL_WINDOW_HIDDEN;
+  hz_ = request.hz;
+  pointerX_ = width_ / 2;
+  pointerY_ = height_ / 2;
+  // The window opens on the desktop's main monitor; the player may resize it, and the picture is
+  // letterboxed within whatever size it has.
+  Uint32 windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              request.width, request.height, windowFlags);
   if (window_ == nullptr) throw DisplayError(SDL_GetError());
@@ -211,8 +299,21 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
       SDL_FreeSurface(surface);
     }
   }
+  // On a scaled desktop the game's pixels would make a tiny window: it opens at the largest whole
+  // multiple of the picture that fits the work area.
+  if (DesktopScale(window_) > 1.0) {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &area) == 0) {
+      int multiple = std::max(1, std::min(area.w / width_, area.h / height_));
+      SDL_SetWindowSize(window_, width_ * multiple, height_ * multiple);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_AddEventWatch(WatchWindow, this);
   fullScreen_ = request.fullScreen && !options_.windowed;
-  if (fullScreen_) EnterFullScreen(request.hz);
+  if (fullScreen_) EnterFullScreen();
 
   // OpenGL drawn by the processor costs several times what SDL's software renderer does for the
   // same frames, in time, memory and start-up, so the software renderer draws on machines
@@ -245,35 +346,62 @@ void SdlBackend::CreateRenderer(int driver) {
   if (renderer_ == nullptr) throw DisplayError(SDL_GetError());
 }
 
-void SdlBackend::EnterFullScreen(int hz) {
-  // The game's own mode at its own rate where the display has it, else at the display's rate,
-  // else the desktop's mode with the picture scaled to fit.
-  int display = SDL_GetWindowDisplayIndex(window_);
-  SDL_DisplayMode chosen{};
-  bool found = false;
-  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
-    if (mode.w != width_ || mode.h != height_) continue;
-    if (!found || mode.refresh_rate == hz) chosen = mode;
-    found = true;
-  }
-  if (found && SDL_SetWindowDisplayMode(window_, &chosen) == 0 &&
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
-    return;
-  }
+void SdlBackend::EnterFullScreen() {
+  // The window covers its monitor at the monitor's own mode, the picture letterboxed: the desktop
+  // is never switched to another mode, so other windows keep their places and nothing is left to
+  // restore, however the game ends.
   SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager nobody acts on the request: the window is put over the monitor here.
+  SDL_Rect monitor;
+  if (!WindowManaged(window_) && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0) {
+    PlaceUnmanagedWindow(window_, monitor);
+  }
 }
 
 void SdlBackend::ToggleFullScreen() {
   fullScreen_ = !fullScreen_;
   if (fullScreen_) {
-    EnterFullScreen(85);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    EnterFullScreen();
   } else {
     SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, width_, height_);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    if (!WindowManaged(window_)) PlaceUnmanagedWindow(window_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h});
   }
+  // The pointer stays on the same point of the picture while the window takes its new place.
+  keepPointerUntil_ = Millis() + kKeepPointerMillis;
+  KeepPointer();
+}
+
+void SdlBackend::KeepPointer() {
+  int windowX = 0, windowY = 0, left = 0, top = 0, screenX = 0, screenY = 0;
+  SDL_RenderLogicalToWindow(renderer_, pointerX_ + 0.5f, pointerY_ + 0.5f, &windowX, &windowY);
+  SDL_GetWindowPosition(window_, &left, &top);
+  SDL_GetGlobalMouseState(&screenX, &screenY);
+  if (screenX != left + windowX || screenY != top + windowY) SDL_WarpMouseGlobal(left + windowX, top + windowY);
+}
+
+int SdlBackend::WatchWindow(void* backend, SDL_Event* event) {
+  auto* self = static_cast<SdlBackend*>(backend);
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      if (!self->hidden_) self->hiddenPacer_.Start(self->Millis(), self->hz_);
+      self->hidden_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      self->hidden_ = false;
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
@@ -294,6 +422,7 @@ void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
 }
 
 void SdlBackend::Draw(const SpriteDraw& draw) {
+  if (hidden_) return;
   if (draw.texture < 0 || draw.texture >= static_cast<int>(textures_.size())) return;
   Texture& texture = textures_[draw.texture];
   const DrawState& state = draw.state;
@@ -321,11 +450,21 @@ void SdlBackend::Draw(const SpriteDraw& draw) {
 }
 
 void SdlBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
+  if (hidden_) return;
   SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
   SDL_RenderClear(renderer_);
 }
 
 void SdlBackend::Present(bool waitForSync) {
+  if (hidden_) {
+    // Nothing shows, so nothing is drawn or presented; a frame that would have waited for the
+    // display's refresh sleeps for it instead.
+    if (waitForSync) {
+      int delay = hiddenPacer_.DelayBeforePresent(Millis());
+      if (delay > 0) Sleep(delay);
+    }
+    return;
+  }
   if (waitForSync != vsync_) {
     SDL_RenderSetVSync(renderer_, waitForSync ? 1 : 0);
     vsync_ = waitForSync;
@@ -338,6 +477,7 @@ void SdlBackend::FrameBoundary(int, int32_t) {
   // input; the input events themselves stay queued for the game's next query.
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) throw ProgramQuit{};
+  if (Millis() < keepPointerUntil_) KeepPointer();
 }
 
 int64_t SdlBackend::Millis() { return static_cast<int64_t>(SDL_GetTicks64()); }
@@ -375,10 +515,13 @@ bool SdlBackend::NextInputEvent(InputEvent& event) {
         return true;
       }
       case SDL_MOUSEMOTION:
+        // While the window takes its new place after Alt+Enter the pointer is held where it was.
+        if (Millis() < keepPointerUntil_) break;
         // The renderer maps window pixels to game pixels; positions in the letterbox bars fall
         // outside, so they are pulled back to the nearest edge.
-        event = InputEvent{Kind::Motion, 0, SDL_clamp(sdl.motion.x, 0, width_ - 1),
-                           SDL_clamp(sdl.motion.y, 0, height_ - 1)};
+        pointerX_ = SDL_clamp(sdl.motion.x, 0, width_ - 1);
+        pointerY_ = SDL_clamp(sdl.motion.y, 0, height_ - 1);
+        event = InputEvent{Kind::Motion, 0, pointerX_, pointerY_};
         return true;
       case SDL_WINDOWEVENT:
         if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -403,6 +546,8 @@ void SdlBackend::SetPointerVisible(bool visible) {
 
 void SdlBackend::WarpPointer(int x, int y) {
   if (window_ == nullptr || renderer_ == nullptr) return;
+  pointerX_ = x;
+  pointerY_ = y;
   // From game pixels to window pixels through the renderer's letterbox scaling.
   int windowX = x, windowY = y;
   SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &windowX,

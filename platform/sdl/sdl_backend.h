@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "../backend.h"
+#include "../software_pacer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 struct SdlOptions {
   bool windowed = false;  // an 800 x 600 window instead of full screen
@@ -48,8 +50,15 @@ class SdlBackend : public Backend {
  private:
   // Makes renderer_ with SDL's renderer `driver` (-1: SDL's choice); throws DisplayError.
   void CreateRenderer(int driver);
-  void EnterFullScreen(int hz);
+  void EnterFullScreen();
   void ToggleFullScreen();
+  // Puts the system pointer back over the game's pointer, where the window now shows it.
+  void KeepPointer();
+  // Follows the window's visibility as SDL learns of it, on every screen of the game.
+  static int WatchWindow(void* backend, SDL_Event* event);
+
+  // How long after Alt+Enter the window may still be taking its place.
+  static constexpr int64_t kKeepPointerMillis = 1000;
 
   SdlOptions options_;
   SDL_Window* window_ = nullptr;
@@ -62,6 +71,15 @@ class SdlBackend : public Backend {
   std::vector<Texture> textures_;
   int width_ = 0;
   int height_ = 0;
+  int hz_ = 85;
   bool fullScreen_ = false;
   bool vsync_ = false;
+  struct {
+    int x, y, w, h;
+  } windowed_{};  // the window's place and size when not full screen
+  bool hidden_ = false;  // minimised or unmapped: nothing is drawn
+  SoftwarePacer hiddenPacer_;
+  int pointerX_ = 0;  // the game's pointer, in game pixels
+  int pointerY_ = 0;
+  int64_t keepPointerUntil_ = 0;
 };

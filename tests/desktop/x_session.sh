@@ -6,6 +6,8 @@
 #   wait_until SECONDS COMMAND...    runs COMMAND until it succeeds; fails after SECONDS
 #   window_of PID                    the top-level window of a process (waits for it)
 #   fail MESSAGE                     ends the test
+# and, for tests of the game ($game the program, $shots the folder its screenshots are kept in),
+# start_game, expect_game_exit, window geometry, pointer place, screenshots and their pictures.
 
 started_pids=()
 x_session_dir=$(mktemp -d)
@@ -58,7 +60,13 @@ start_xorg_dummy() {
     -displayfd 3 3>"$numbers" 2>/dev/null
 }
 
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# A window manager that has gone leaves its property on the root window, naming a window that no
+# longer exists.
+window_manager_running() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [[ -n $check ]] && xwininfo -id "$check" >/dev/null 2>&1
+}
 
 start_openbox() {
   openbox --sm-disable >/dev/null 2>&1 &
@@ -75,4 +83,66 @@ has_visible_window() { [[ -n $(visible_window_of "$1") ]]; }
 window_of() {
   wait_until 30 has_visible_window "$1" || fail "no visible window of process $1"
   visible_window_of "$1"
+}
+
+# "X,Y WxH" of a window as it shows on the screen.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print x "," y " " w "x" h }'
+}
+
+window_at() { [[ $(window_geometry "$1") == "$2" ]]; }
+window_sized() { [[ $(window_geometry "$1") == *" $2" ]]; }
+
+# Waits until the window shows at "X,Y WxH".
+wait_for_geometry() {  # window geometry what
+  wait_until 30 window_at "$1" "$2" || fail "$3: the window is at $(window_geometry "$1"), not $2"
+}
+
+# The pointer's place on the screen, "X Y".
+pointer_at() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
+
+# Screenshots of the whole screen, kept in $shots (set by the test) as NAME.png.
+shot() { import -window root "$shots/$1.png"; }
+
+# Root-mean-square difference (0 to 1) between a region of a screenshot and a picture scaled to
+# that region's size.
+difference() {  # shot region(WxH+X+Y) picture
+  local size=${2%%+*}
+  compare -metric RMSE "$shots/$1.png[$2]" \( "$3" -resize "$size!" \) null: 2>&1 |
+    sed 's/.*(\(.*\))/\1/' || true
+}
+
+shows() { local d; d=$(difference "$@"); awk "BEGIN { exit !($d < 0.08) }"; }
+
+# Takes screenshots until the region shows the picture.
+wait_for_picture() {  # shot region picture seconds
+  local deadline=$((SECONDS + $4))
+  until shot "$1"; shows "$1" "$2" "$3"; do
+    ((SECONDS < deadline)) || fail "$1: $2 never showed $(basename "$3") (difference $(difference "$1" "$2" "$3"))"
+    sleep 0.2
+  done
+}
+
+# Pixels of a screenshot region for which an awk condition on r, g, b holds.
+count_pixels() {  # shot region condition
+  stream -map rgb -storage-type char -extract "$2" "$shots/$1.png" - | od -An -v -tu1 -w3 |
+    awk "{ r = \$1; g = \$2; b = \$3 } $3 { n++ } END { print n + 0 }"
+}
+
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Starts the game (arguments are its options) as $game_pid, its output in $shots.
+start_game() {
+  "$game" "$@" >>"$shots/game-stdout.txt" 2>>"$shots/game-stderr.txt" &
+  game_pid=$!
+  started_pids+=("$game_pid")
+}
+
+# Waits for the game to end and checks its exit code.
+expect_game_exit() {  # code what
+  wait_until 30 process_ended "$game_pid" || fail "$2: the game did not end"
+  local code=0
+  wait "$game_pid" || code=$?
+  ((code == $1)) || fail "$2: exit code $code, not $1 ($(tail -n 3 "$shots/game-stderr.txt"))"
 }

@@ -16,6 +16,9 @@ export CLOUDPOP_WINDOWS_BUILD_DIR=$windows_build
 # Debian package names; on other systems install their equivalents.
 packages_build="g++ make cmake pkg-config libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev"
 packages_test="xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager"
+# The desktop tests: Xorg with the dummy video driver (modes and monitors), xrandr and xrdb,
+# openbox, and weston for Wayland.
+packages_desktop_test="xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox weston"
 # The robustness runs: memcheck, and clang with its sanitizer and libFuzzer runtimes.
 packages_robustness="valgrind clang libclang-rt-14-dev"
 # The Windows executables' tests run them under Wine (tools/windows/build.sh installs the cross
@@ -64,7 +67,7 @@ case "${1:-}" in
     exec "$build/game/cloudpop" "$@"
     ;;
   test)
-    install_missing $packages_build $packages_test $packages_robustness
+    install_missing $packages_build $packages_test $packages_desktop_test $packages_robustness
     # On Debian the Windows build and its tests come too, and the packages with their checks;
     # elsewhere the Windows tests run where the mingw-w64 cross compiler and Wine are installed.
     command -v apt-get >/dev/null && install_missing $packages_windows_test $packages_package
@@ -107,7 +110,7 @@ case "${1:-}" in
     exit $status
     ;;
   bench)
-    install_missing $packages_build $packages_test
+    install_missing $packages_build $packages_test $packages_desktop_test
     build_all
     "$here/tests/bench/run_benchmarks.sh" "$build"
     ;;

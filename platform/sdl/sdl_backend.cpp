@@ -136,18 +136,18 @@ std::string OpenGlRendererName(SDL_Renderer* renderer) {
   return name != nullptr ? reinterpret_cast<const char*>(name) : "";
 }
 
-// The desktop's scale, as its toolkits are told it: GDK_SCALE where the player set one, else the
-// X resource Xft.dpi that desktops set for their scale (96 dots an inch is 1). SDL's display DPI
-// is left out: it comes from the monitor's reported size, which the desktop's own windows do not
-// follow either. Elsewhere the desktop scales windows itself (Wayland, Windows), so 1.
+// The desktop's scale on X11, as its toolkits are told it: GDK_SCALE where the player set one,
+// else the X resource Xft.dpi that desktops set for their scale (96 dots an inch is 1). SDL's
+// display DPI is left out: it comes from the monitor's reported size, which the desktop's own
+// windows do not follow either. Elsewhere the desktop scales windows itself (Wayland, Windows).
 double DesktopScale(SDL_Window* window) {
-  if (const char* gdkScale = SDL_getenv("GDK_SCALE"); gdkScale != nullptr && std::atoi(gdkScale) > 0) {
-    return std::atoi(gdkScale);
-  }
 #ifdef SDL_VIDEO_DRIVER_X11
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (const char* gdkScale = SDL_getenv("GDK_SCALE"); gdkScale != nullptr && std::atoi(gdkScale) > 0) {
+      return std::atoi(gdkScale);
+    }
     const char* resources = XResourceManagerString(info.info.x11.display);
     const char* dpi = resources != nullptr ? std::strstr(resources, "Xft.dpi:") : nullptr;
     if (dpi != nullptr && (dpi == resources || dpi[-1] == '\n')) return std::atof(dpi + 8) / 96.0;
@@ -244,10 +244,6 @@ bool SdlBackend::Start(std::string& error) {
 #endif
   // Players expect Alt+Tab to leave a full-screen game as it was, not minimised.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // Where the software renderer serves, its frames go to the window directly (shared memory on
-  // X11) instead of through a hidden OpenGL texture, which costs several times the frame's drawing
-  // where OpenGL itself is drawn in software.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
   // SDL names the window's class (X11) or application id (Wayland) from these as its video starts,
   // by default after the executable. They are set for that moment only, so that programs started
@@ -274,6 +270,10 @@ bool SdlBackend::Start(std::string& error) {
     error = "no display found";
     return false;
   }
+  // Where the software renderer serves, its frames go to the window directly (shared memory on
+  // X11) instead of through a hidden OpenGL texture, which costs several times the frame's drawing
+  // where OpenGL itself is drawn in software. Wayland has no such way: SDL's texture serves there.
+  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
 }
 

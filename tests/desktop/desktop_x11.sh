@@ -29,45 +29,6 @@ same_desktop() {  # what
   [[ $(monitors) == "$desktop" ]] || fail "$1: the monitors are now $(monitors | tr '\n' ';'), not $(tr '\n' ';' <<<"$desktop")"
 }
 
-# The 800 x 600 picture letterboxed on a monitor at X,Y of W x H: sets scale (its factor) and
-# picture (its region WxH+X+Y); at X Y gives where a point of the picture shows on the screen.
-letterbox() {
-  read -r scale picture < <(awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" 'BEGIN {
-    s = w / 800 < h / 600 ? w / 800 : h / 600; pw = int(800 * s + 0.5); ph = int(600 * s + 0.5)
-    printf "%s %dx%d+%d+%d\n", s, pw, ph, x + int((w - pw) / 2), y + int((h - ph) / 2) }')
-}
-at() {
-  local origin=${picture#*+}
-  awk -v s="$scale" -v ox="${origin%+*}" -v oy="${origin#*+}" -v x="$1" -v y="$2" \
-    'BEGIN { printf "%d %d\n", ox + (x + 0.5) * s, oy + (y + 0.5) * s }'
-}
-# A square region of side 60 picture pixels about a point of the picture.
-about() {
-  local x y side
-  read -r x y < <(at "$1" "$2")
-  side=$(awk -v s="$scale" 'BEGIN { printf "%d", 60 * s }')
-  echo "${side}x${side}+$((x - side / 2))+$((y - side / 2))"
-}
-
-red="r > 170 && g < 120 && b < 120"
-crosshair_at() {  # shot x y: the crosshair shows about that point of the picture
-  local near
-  near=$(count_pixels "$1" "$(about "$2" "$3")" "$red")
-  ((near > 60)) || fail "$1: no crosshair about ($2, $3) of the picture ($near red pixels)"
-}
-sky_at() { shot "$1"; (($(count_pixels "$1" "$(about "$2" "$3")" "b > r + 60") > 100)); }
-black_at() { shot "$1"; (($(count_pixels "$1" "$(about "$2" "$3")" "r + g + b > 0") == 0)); }
-pointer_is() {  # x y of the picture
-  local want got
-  want=$(at "$1" "$2")
-  got=$(pointer_at)
-  awk -v a="$want" -v b="$got" 'BEGIN { split(a, p); split(b, q)
-    exit !((p[1] - q[1]) ^ 2 <= 4 && (p[2] - q[2]) ^ 2 <= 4) }'
-}
-expect_pointer() {  # x y what
-  wait_until 5 pointer_is "$1" "$2" || fail "$3: the pointer is at $(pointer_at), not at $(at "$1" "$2")"
-}
-
 start_xorg_dummy "$here/xorg-dummy.conf"
 echo "Xorg with the dummy driver on $DISPLAY"
 

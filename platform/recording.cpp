@@ -213,14 +213,16 @@ void Recorder::FrameBoundary(int frame, int32_t clockWhileDrawn) {
 
 int64_t Recorder::Millis() {
   int64_t now = ForwardingBackend::Millis();
-  emptyQueries_ = 0;
-  if (clockCount_ > 0 && now == clock_) {
+  // Readings gather into one record only with no input query between them: the replay answers
+  // a query by the record that follows the readings.
+  if (clockCount_ > 0 && now == clock_ && emptyQueries_ == 0) {
     ++clockCount_;
   } else {
     WriteClock();
     clock_ = now;
     clockCount_ = 1;
   }
+  emptyQueries_ = 0;
   if (now - lastFlush_ >= kFlushEveryMs) Flush();
   return now;
 }

@@ -63,6 +63,11 @@ struct ProgramQuit {};
 // unwinds the game, and its trace ends with `stopped`.
 struct RunStopped {};
 
+// A player's hand makes a few input events a frame; a flood (synthetic clicks by the thousand)
+// makes far more. Each input query handles at most this many, so that no frame waits on a
+// backlog; the rest stay queued, in order, for the next queries.
+inline constexpr int kInputEventsPerQuery = 256;
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -89,7 +89,7 @@ TImage* Load(const char* url, int cellWidth, int cellHeight, int firstCell, int 
 void ProcessPendingInput() {
   auto& state = State();
   InputEvent event;
-  while (Active().NextInputEvent(event)) {
+  for (int handled = 0; handled < kInputEventsPerQuery && Active().NextInputEvent(event); ++handled) {
     if (event.kind == InputEvent::Kind::Quit) throw ProgramQuit{};
     state.input.Apply(event);
   }

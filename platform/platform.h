@@ -84,7 +84,9 @@ void SetDrawScale(float sx, float sy);
 // frame is paced that way, and the game passes -1.
 void ShowFrame(int sync);
 
-// ---- Input (polled: each query first processes every pending system input event) -------------
+// ---- Input (polled: each query first processes the pending system input events) --------------
+// A query processes a bounded number of them (kInputEventsPerQuery in backend.h); under a flood
+// of input the rest stay queued, in order, for the next queries.
 // Keys are Windows virtual-key codes (KEY_ENTER, KEY_ESCAPE), buttons numbered from MOUSE_LEFT = 1
 // (platform_codes.h).
 

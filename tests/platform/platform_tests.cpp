@@ -232,6 +232,30 @@ TEST_F(PlatformTest, InputIsReadOnlyByQueriesAndClearedWhenTheDisplayOpens) {
   EXPECT_EQ(PointerY(), 20);
 }
 
+TEST_F(PlatformTest, AFloodOfInputIsHandledABoundedShareAQueryInOrder) {
+  // Three times as many events in one frame as one query handles: a move to its own column, then
+  // a click (button down, button up), over and over.
+  constexpr int kClicks = kInputEventsPerQuery;
+  std::string text;
+  for (int i = 1; i <= kClicks; ++i) text += "@1 move " + std::to_string(i) + " 7\n@1 click 1\n";
+  SimOptions options;
+  std::istringstream script(text);
+  std::string error;
+  ASSERT_TRUE(ParseScript(script, options.script, error)) << error;
+  SimBackend backend(std::move(options));
+  InstallBackend(&backend);
+  OpenScreen(800, 600, 32, 85, 0);
+  ShowFrame(-1);
+  // Query q has handled the first q shares: the button-downs among them are counted.
+  int clicks = 0;
+  for (int query = 1; query <= 3; ++query) {
+    clicks += MouseClicks(1);
+    EXPECT_EQ(clicks, (query * kInputEventsPerQuery + 1) / 3) << "after query " << query;
+  }
+  EXPECT_EQ(MouseClicks(1), 0);
+  EXPECT_EQ(PointerX(), kClicks);  // the last move came last
+}
+
 TEST(SoftwarePacer, ALateFrameIsNotMadeUp) {
   SoftwarePacer pacer;
   pacer.Start(1000, 85);

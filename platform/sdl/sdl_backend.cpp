@@ -25,9 +25,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "../message_text.h"
 #include "../platform.h"  // RunProgram, the program entry defined here
 #include "../recording.h"
 #include "../trace.h"
@@ -70,6 +73,9 @@ int VirtualKey(SDL_Keycode key) {
 // each texture is made.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 
+// Events taken from SDL's queue at once, for the input queries to go through one by one.
+constexpr size_t kEventsTakenAtOnce = 64;
+
 std::vector<uint8_t> TexturePixels(const Picture& picture) {
   std::vector<uint8_t> pixels(picture.rgba.size());
   SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
@@ -83,6 +89,21 @@ bool Opaque(const Picture& picture) {
   }
   return true;
 }
+
+// Set by SIGINT, SIGTERM and the window's close request. SDL's own queue drops events once full,
+// as it is under a flood of input, so a close request must not rely on its quit event.
+volatile std::sig_atomic_t quitRequested = 0;
+
+extern "C" void RequestQuit(int) { quitRequested = 1; }
+
+int NoteQuitEvent(void*, SDL_Event* event) {
+  // Called as each event is posted, before the queue can refuse it.
+  if (event->type == SDL_QUIT) quitRequested = 1;
+  return 1;
+}
+
+// Whether a failure SDL reported was for want of memory.
+bool SaysOutOfMemory(const char* sdlError) { return std::strcmp(sdlError, "Out of memory") == 0; }
 
 int MouseButton(Uint8 button) {
   switch (button) {
@@ -221,10 +242,11 @@ bool SoftwareRasteriser(const std::string& openGlRenderer) {
   return false;
 }
 
-SdlBackend::SdlBackend(SdlOptions options) : options_(options) {}
+SdlBackend::SdlBackend(SdlOptions options) : options_(options), taken_(kEventsTakenAtOnce) {}
 
 SdlBackend::~SdlBackend() {
   SDL_DelEventWatch(WatchWindow, this);
+  SDL_DelEventWatch(NoteQuitEvent, nullptr);
   for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -232,8 +254,11 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Start(std::string& error) {
-  bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  const char* chosenDriver = SDL_getenv("SDL_VIDEODRIVER");
+  bool driverChosen = chosenDriver != nullptr && chosenDriver[0] != '\0';
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  // Set but empty is a common way of unsetting it; SDL would take it as a choice.
+  if (chosenDriver != nullptr && !driverChosen) unsetenv("SDL_VIDEODRIVER");
   // Without a desktop session SDL would try every driver, printing their complaints, and fall
   // back to drawing nowhere.
   if (!driverChosen && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
@@ -244,6 +269,13 @@ bool SdlBackend::Start(std::string& error) {
 #endif
   // Players expect Alt+Tab to leave a full-screen game as it was, not minimised.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SDL would capture the pointer on each button press, a wait for the display server every time
+  // (a quarter of a millisecond on X11, which a flood of clicks multiplies into seconds); the game
+  // has no use for presses that leave its window.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // SIGINT and SIGTERM are the program's own (RunProgram): they must not become an event that a
+  // full queue could drop.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
   // SDL names the window's class (X11) or application id (Wayland) from these as its video starts,
   // by default after the executable. They are set for that moment only, so that programs started
@@ -274,6 +306,7 @@ bool SdlBackend::Start(std::string& error) {
   // X11) instead of through a hidden OpenGL texture, which costs several times the frame's drawing
   // where OpenGL itself is drawn in software. Wayland has no such way: SDL's texture serves there.
   if (driver == nullptr || std::strcmp(driver, "wayland") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_AddEventWatch(NoteQuitEvent, nullptr);
   return true;
 }
 
@@ -407,7 +440,12 @@ int SdlBackend::WatchWindow(void* backend, SDL_Event* event) {
 int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
   SDL_Texture* texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC,
                                            picture.width, picture.height);
-  if (texture == nullptr) return -1;
+  if (texture == nullptr) {
+    // A picture the renderer cannot take is not drawn; a game without the memory for its
+    // pictures cannot go on.
+    if (SaysOutOfMemory(SDL_GetError())) throw std::bad_alloc();
+    return -1;
+  }
   SDL_UpdateTexture(texture, nullptr, TexturePixels(picture).data(), picture.width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -476,7 +514,7 @@ void SdlBackend::FrameBoundary(int, int32_t) {
   // A close request is honoured after every presented frame, even on screens that read no
   // input; the input events themselves stay queued for the game's next query.
   SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) throw ProgramQuit{};
+  if (quitRequested) throw ProgramQuit{};
   if (Millis() < keepPointerUntil_) KeepPointer();
 }
 
@@ -486,12 +524,23 @@ void SdlBackend::Sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(millise
 
 bool SdlBackend::NextInputEvent(InputEvent& event) {
   using Kind = InputEvent::Kind;
-  SDL_Event sdl;
-  while (SDL_PollEvent(&sdl) != 0) {
+  // The display server is asked for events only once the batch taken before is used up, and at
+  // most once a call: each ask costs a round of system calls, and under a flood the events
+  // skipped below could otherwise keep one call going.
+  if (nextTaken_ == takenCount_) {
+    SDL_PumpEvents();
+    int count = SDL_PeepEvents(taken_.data(), static_cast<int>(taken_.size()), SDL_GETEVENT,
+                               SDL_FIRSTEVENT, SDL_LASTEVENT);
+    takenCount_ = count > 0 ? static_cast<size_t>(count) : 0;
+    nextTaken_ = 0;
+  }
+  if (quitRequested) {
+    event = InputEvent{Kind::Quit};
+    return true;
+  }
+  while (nextTaken_ < takenCount_) {
+    const SDL_Event& sdl = taken_[nextTaken_++];
     switch (sdl.type) {
-      case SDL_QUIT:
-        event = InputEvent{Kind::Quit};
-        return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (sdl.key.repeat != 0) break;
@@ -556,6 +605,14 @@ void SdlBackend::WarpPointer(int x, int y) {
 }
 
 void SdlBackend::OpenUrl(const char* url) {
+  // A burst of clicks on a link would start a browser for each: an address opens at most once a
+  // second.
+  int64_t now = Millis();
+  auto [opened, first] = lastOpened_.try_emplace(url, now);
+  if (!first) {
+    if (now - opened->second < 1000) return;
+    opened->second = now;
+  }
   // SDL starts the desktop's opener directly (no shell) and does not wait for the browser.
   SDL_OpenURL(url);
 }
@@ -575,8 +632,9 @@ SDL_Texture* SdlBackend::TextureHandle(int texture) {
 
 namespace {
 
-const char kUsage[] =
-    "usage: cloudpop [--windowed] [--record FILE | --replay FILE] [--trace FILE] [--help] [--version]\n"
+const char kSynopsis[] =
+    "usage: cloudpop [--windowed] [--record FILE | --replay FILE] [--trace FILE] [--help] [--version]";
+const char kHelp[] =
     "Pop the green balloons, spare the red ones: aim with the mouse, click to shoot.\n"
     "\n"
     "  --windowed      play in an 800 x 600 window instead of full screen\n"
@@ -587,72 +645,32 @@ const char kUsage[] =
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
 
+// Writes the help or the version: exit code 0, or 1 with a line on standard error when standard
+// output cannot take it (closed, a full device, a reader gone).
+int WriteToStandardOutput(const std::string& text, const char* what) {
+  bool written = std::fputs(text.c_str(), stdout) >= 0;
+  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "cloudpop: cannot write the %s: %s\n", what, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+// A bad command line: one line on standard error, exit code 2.
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "cloudpop: %s (%s)\n", problem.c_str(), kSynopsis);
+  return 2;
+}
+
 // The one line a player sees when the game cannot start; the exit code is then 1.
 int CannotOpenTheDisplay(const char* reason) {
+  if (SaysOutOfMemory(reason)) throw std::bad_alloc();
   std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", reason);
   return 1;
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
-  SdlOptions options;
-  const char* recordPath = nullptr;
-  const char* replayPath = nullptr;
-  const char* tracePath = nullptr;
-  auto fileOption = [&](const char* arg) -> const char** {
-    if (std::strcmp(arg, "--record") == 0) return &recordPath;
-    if (std::strcmp(arg, "--replay") == 0) return &replayPath;
-    if (std::strcmp(arg, "--trace") == 0) return &tracePath;
-    return nullptr;
-  };
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--windowed") == 0) {
-      options.windowed = true;
-    } else if (std::strcmp(arg, "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (std::strcmp(arg, "--version") == 0) {
-      std::printf("cloudpop %s\n", CLOUDPOP_VERSION);
-      return 0;
-    } else if (const char** path = fileOption(arg); path != nullptr) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "cloudpop: %s takes a file\n%s", arg, kUsage);
-        return 2;
-      }
-      *path = argv[++i];
-    } else {
-      std::fprintf(stderr, "cloudpop: unknown option %s\n%s", arg, kUsage);
-      return 2;
-    }
-  }
-  if (recordPath != nullptr && replayPath != nullptr) {
-    std::fprintf(stderr, "cloudpop: --record and --replay go one at a time\n%s", kUsage);
-    return 2;
-  }
-#ifdef _WIN32
-  SDL_SetMainReady();
-  // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  // A reader that went away must not end the game: writes to a closed pipe just fail.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-#ifndef _WIN32
-  // A standard stream started closed would hand its number to the next file opened, the display
-  // connection's socket among them, and the console line would then go to the display server.
-  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fcntl(stream, F_GETFD) == -1) {
-      int nowhere = open("/dev/null", O_RDWR);
-      if (nowhere >= 0 && nowhere != stream) {
-        dup2(nowhere, stream);
-        close(nowhere);
-      }
-    }
-  }
-#endif
+int RunOptions(const SdlOptions& options, const char* recordPath, const char* replayPath,
+               const char* tracePath, int (*startGame)(), GameProgress (*readProgress)()) {
   // Everything the options ask to read or write is checked before the display opens, and after
   // the standard streams are in place, so that no file takes one of their numbers.
   SessionRecordings recordings;
@@ -661,7 +679,8 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   if (tracePath != nullptr) {
     traceFile.open(tracePath, std::ios::binary);
     if (!traceFile) {
-      std::fprintf(stderr, "cloudpop: cannot write the trace %s: %s\n", tracePath, std::strerror(errno));
+      std::fprintf(stderr, "cloudpop: cannot write the trace %s: %s\n",
+                   QuotedForMessage(tracePath).c_str(), std::strerror(errno));
       return 1;
     }
   }
@@ -687,4 +706,72 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
     trace.End(0);
   }
   return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
+  // A reader that went away must not end the program: writes to a closed pipe just fail, from
+  // the help and the version on.
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  SdlOptions options;
+  const char* recordPath = nullptr;
+  const char* replayPath = nullptr;
+  const char* tracePath = nullptr;
+  auto fileOption = [&](std::string_view arg) -> const char** {
+    if (arg == "--record") return &recordPath;
+    if (arg == "--replay") return &replayPath;
+    if (arg == "--trace") return &tracePath;
+    return nullptr;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--windowed") {
+      options.windowed = true;
+    } else if (arg == "--help") {
+      return WriteToStandardOutput(std::string(kSynopsis) + "\n" + kHelp, "help");
+    } else if (arg == "--version") {
+      return WriteToStandardOutput(std::string("cloudpop ") + CLOUDPOP_VERSION + "\n", "version");
+    } else if (const char** path = fileOption(arg); path != nullptr) {
+      if (i + 1 >= argc) return UsageError(std::string(arg) + " takes a file");
+      *path = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option " + QuotedForMessage(arg));
+    } else {
+      return UsageError("unexpected argument " + QuotedForMessage(arg));
+    }
+  }
+  if (recordPath != nullptr && replayPath != nullptr) {
+    return UsageError("--record and --replay go one at a time");
+  }
+#ifdef _WIN32
+  SDL_SetMainReady();
+  // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  // SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's
+  // close box.
+  std::signal(SIGINT, RequestQuit);
+  std::signal(SIGTERM, RequestQuit);
+#ifndef _WIN32
+  // A standard stream started closed would hand its number to the next file opened, the display
+  // connection's socket among them, and the console line would then go to the display server.
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(stream, F_GETFD) == -1) {
+      int nowhere = open("/dev/null", O_RDWR);
+      if (nowhere >= 0 && nowhere != stream) {
+        dup2(nowhere, stream);
+        close(nowhere);
+      }
+    }
+  }
+#endif
+  try {
+    return RunOptions(options, recordPath, replayPath, tracePath, startGame, readProgress);
+  } catch (const std::bad_alloc&) {
+    std::fputs("cloudpop: out of memory\n", stderr);
+    return 1;
+  }
 }

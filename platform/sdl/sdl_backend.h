@@ -1,6 +1,8 @@
 // The real backend over SDL2. Exposed for the renderer's own tests, which read pixels back.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,4 +84,9 @@ class SdlBackend : public Backend {
   int pointerX_ = 0;  // the game's pointer, in game pixels
   int pointerY_ = 0;
   int64_t keepPointerUntil_ = 0;
+  // Events taken from SDL's queue and not yet handed to the platform, in their order.
+  std::vector<SDL_Event> taken_;
+  size_t takenCount_ = 0;
+  size_t nextTaken_ = 0;
+  std::map<std::string, int64_t> lastOpened_;  // web addresses, by when each last opened
 };

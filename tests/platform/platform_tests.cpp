@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "input_state.h"
+#include "message_text.h"
 #include "park_miller.h"
 #include "platform.h"
 #include "sim/sim_backend.h"
@@ -254,6 +255,33 @@ TEST_F(PlatformTest, AFloodOfInputIsHandledABoundedShareAQueryInOrder) {
   }
   EXPECT_EQ(MouseClicks(1), 0);
   EXPECT_EQ(PointerX(), kClicks);  // the last move came last
+}
+
+TEST(QuotedForMessage, EscapesWhatATerminalWouldActOnAndKeepsEightyCharacters) {
+  const std::string eighty(80, 'x');
+  const std::string eightyAccents = [] {
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += "\xC3\xA9";  // e acute
+    return text;
+  }();
+  struct Case {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"", "\"\""},
+      {"plain words", "\"plain words\""},
+      {"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
+      {"\x1B[2J\a\n\r\t\x7F", "\"\\x1B[2J\\x07\\n\\r\\t\\x7F\""},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88\""},
+      // A C1 control (U+009B, a terminal's one-byte escape), a lone continuation byte, a cut
+      // sequence, an overlong slash and a surrogate are bytes, not characters.
+      {"\xC2\x9B\x80\xE2\x82 \xC0\xAF\xED\xA0\x80", "\"\\xC2\\x9B\\x80\\xE2\\x82 \\xC0\\xAF\\xED\\xA0\\x80\""},
+      {eighty, "\"" + eighty + "\""},
+      {eighty + "y", "\"" + eighty + "\"..."},
+      {eightyAccents + "\xC3\xA9", "\"" + eightyAccents + "\"..."},
+      {std::string(79, 'x') + "\n\n", "\"" + std::string(79, 'x') + "\\n\"..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuotedForMessage(c.text), c.quoted) << c.text;
 }
 
 TEST(SoftwarePacer, ALateFrameIsNotMadeUp) {

@@ -4,7 +4,8 @@
 #     menu, a briefing and a level: exit code 0, within a few seconds;
 #   - no browser (a PATH without xdg-open): the two links at the bottom of the menu clicked, the
 #     menu goes on, nothing on standard error, no zombie process left; and the same clicks with a
-#     stand-in xdg-open do reach it, with the two addresses.
+#     stand-in xdg-open do reach it, with the two addresses;
+#   - a burst of clicks on one link starts the stand-in at most once a second.
 # Usage: environment_faults_xvfb.sh CLOUDPOP SEND_CLOSE WORK_DIR
 # Exit status 77 (skipped) without xvfb-run, xdotool or ImageMagick's import.
 set -euo pipefail
@@ -128,3 +129,23 @@ end_with term "menu after the links, with a stand-in browser"
 opened=$(sort -u "$work/opened.txt" 2>/dev/null | wc -l)
 ((opened == 2)) || fail "the stand-in xdg-open was asked for $opened addresses, not 2: $(cat "$work/opened.txt" 2>/dev/null)"
 echo "links: $(wc -l <"$work/opened.txt") openings of the two addresses with a browser, none and no harm without"
+
+# A burst of 30 clicks on one link, one every 30 ms: the opener starts at most once a second.
+rm -f "$work/opened.txt"
+start PATH="$opener:/usr/bin:/bin"
+wait_for_menu
+began=$(date +%s%N)
+xdotool mousemove 160 500 click --repeat 30 --delay 30 1
+lasted=$((($(date +%s%N) - began) / 1000000))
+# Until the openings seen stop growing for half a second.
+seen=-1
+for _ in $(seq 100); do
+  now=$(wc -l <"$work/opened.txt" 2>/dev/null || echo 0)
+  ((now > 0 && now == seen)) && break
+  seen=$now
+  sleep 0.5
+done
+end_with term "menu after a burst of clicks on a link"
+allowed=$((lasted / 1000 + 1))
+((seen >= 1 && seen <= allowed)) || fail "a burst of 30 clicks in $lasted ms started the opener $seen times, not 1 to $allowed"
+echo "a burst of 30 clicks on a link in $lasted ms: the opener started $seen times"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# What the programs say when they cannot do what was asked, one row a case: the exit code, the
+# one line on standard error (an extended regular expression for the whole line, or nothing at
+# all) and, for the help and the version, standard output set up closed, full, or a pipe whose
+# reader has gone.
+# Usage: program_messages.sh CLOUDPOP
+set -u
+export LC_ALL=C  # the system's reasons in English
+game=$1
+failed=0
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# A pipe whose reader has gone, as descriptor $broken.
+exec {broken}> >(exit 0)
+wait $!
+
+# check LABEL STDOUT CODE ERROR_LINE COMMAND...: STDOUT is file, closed, full or broken-pipe;
+# ERROR_LINE empty means nothing on standard error.
+check() {
+  local label=$1 stdout=$2 code=$3 error=$4
+  shift 4
+  local status=0
+  case $stdout in
+    file) "$@" >"$out/stdout" 2>"$out/stderr" || status=$? ;;
+    closed) "$@" >&- 2>"$out/stderr" || status=$? ;;
+    full) "$@" >/dev/full 2>"$out/stderr" || status=$? ;;
+    broken-pipe) "$@" >&"$broken" 2>"$out/stderr" || status=$? ;;
+  esac
+  local lines
+  lines=$(wc -l <"$out/stderr")
+  if ((status != code)); then
+    echo "FAIL ($label): exit code $status, not $code; standard error: $(head -c 300 "$out/stderr")"
+    failed=1
+  elif [[ -z $error && -s $out/stderr ]]; then
+    echo "FAIL ($label): standard error says $(head -c 300 "$out/stderr")"
+    failed=1
+  elif [[ -n $error ]] && ! { ((lines == 1)) && grep -Eq -- "$error" "$out/stderr"; }; then
+    echo "FAIL ($label): standard error is not one line matching $error: $(head -c 300 "$out/stderr")"
+    failed=1
+  else
+    echo "ok ($label): exit code $status$( [[ -s $out/stderr ]] && echo ", $(head -c 200 "$out/stderr")")"
+  fi
+}
+
+usage='\(usage: cloudpop \[--windowed\] [^()]*\[--help\] \[--version\]\)'
+long=$(head -c 100000 /dev/zero | tr '\0' x)
+eighty=$(head -c 80 /dev/zero | tr '\0' x)
+check "help" file 0 "" "$game" --help
+grep -q -- '--windowed' "$out/stdout" || { echo "FAIL (help): no --windowed in $(cat "$out/stdout")"; failed=1; }
+check "version" file 0 "" "$game" --version
+grep -Eqx 'cloudpop [0-9.]+' "$out/stdout" || { echo "FAIL (version): $(cat "$out/stdout")"; failed=1; }
+check "unknown option" file 2 "^cloudpop: unknown option \"--bogus\" $usage\$" "$game" --bogus
+check "a stray word" file 2 "^cloudpop: unexpected argument \"extra\" $usage\$" "$game" extra
+check "a stray word after an option" file 2 "^cloudpop: unexpected argument \"extra\" $usage\$" "$game" --windowed extra
+check "an option without its file" file 2 "^cloudpop: --trace takes a file $usage\$" "$game" --trace
+check "a 100 KB argument" file 2 "^cloudpop: unexpected argument \"$eighty\"\\.\\.\\. $usage\$" "$game" "$long"
+check "terminal controls in an argument" file 2 \
+  "^cloudpop: unknown option \"--\\\\x1B\\[2J\\\\x07\\\\n\" $usage\$" "$game" $'--\e[2J\a\n'
+for what in help version; do
+  check "--$what into a closed standard output" closed 1 "^cloudpop: cannot write the $what: Bad file descriptor\$" "$game" --$what
+  check "--$what into a full device" full 1 "^cloudpop: cannot write the $what: No space left on device\$" "$game" --$what
+  check "--$what into a pipe whose reader has gone" broken-pipe 1 "^cloudpop: cannot write the $what: Broken pipe\$" "$game" --$what
+done
+exit $failed

@@ -103,10 +103,12 @@ bool ParseRecord(const std::vector<std::string>& words, RecordedItem& item) {
 std::string EventText(const InputEvent& event) {
   const InputWord& word = WordFor(event.kind);
   std::string text = word.name;
+  // Appended piece by piece: GCC 12 takes `" " + std::to_string(...)` for overlapping copies.
   if (event.kind == InputEvent::Kind::Motion) {
-    text += " " + std::to_string(event.x) + " " + std::to_string(event.y);
+    (text += ' ') += std::to_string(event.x);
+    (text += ' ') += std::to_string(event.y);
   } else if (word.arity == 1) {
-    text += " " + std::to_string(event.code);
+    (text += ' ') += std::to_string(event.code);
   }
   return text;
 }
@@ -202,7 +204,7 @@ Recorder::~Recorder() {
 }
 
 void Recorder::FrameBoundary(int frame, int32_t clockWhileDrawn) {
-  Add("frame " + std::to_string(frame));
+  Add(std::string("frame ") += std::to_string(frame));
   try {
     ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
   } catch (const ProgramQuit&) {
@@ -233,7 +235,7 @@ bool Recorder::NextInputEvent(InputEvent& event) {
     return false;
   }
   int64_t empty = emptyQueries_;
-  if (empty > 0) Add("queries " + std::to_string(empty));
+  if (empty > 0) Add(std::string("queries ") += std::to_string(empty));
   Add(EventText(event));
   return true;
 }
@@ -255,8 +257,8 @@ void Recorder::Add(const std::string& record) {
 
 void Recorder::WriteClock() {
   if (clockCount_ == 0) return;
-  buffer_ += "clock " + std::to_string(clock_);
-  if (clockCount_ > 1) buffer_ += " " + std::to_string(clockCount_);
+  (buffer_ += "clock ") += std::to_string(clock_);
+  if (clockCount_ > 1) (buffer_ += ' ') += std::to_string(clockCount_);
   buffer_ += '\n';
   clockCount_ = 0;
 }

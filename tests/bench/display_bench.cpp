@@ -4,6 +4,7 @@
 #include "display_bench.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,5 +162,52 @@ int PacingBenchmark() {
   Figure("pacing_drift_ms", total - kPacedFrames * kFrameMillis);
   Figure("pacing_late_lost_ms", lost);
   Figure("pacing_drift_on_time_ms", total - lost - kPacedFrames * kFrameMillis);
+  return 0;
+}
+
+int CpuBenchmark(bool minimised) {
+  // Level 5 as a player runs it: full screen on the real display and clock, with the renderer the
+  // game chooses. The process's processor time (every thread) over five seconds of play, as a
+  // share of one core; minimised (a window manager must be running to minimise it), the same once
+  // the window has been minimised for a second.
+  SdlBackend sdl(SdlOptions{});
+  if (!StartSdl(sdl)) return 1;
+  constexpr int kSettlingFrames = 85;
+  constexpr int kMeasuredFrames = 5 * 85;
+  BenchPlan plan;
+  plan.virtualClock = false;
+  plan.framesToRun = 1 + 2 * kSettlingFrames + kMeasuredFrames;
+  plan.aim = AimAtBalloon;
+  auto processorSeconds = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
+  double processorAtStart = 0.0;
+  BenchClock::time_point start;
+  plan.betweenFrames = [&](int frame) {
+    if (frame == 1 + kSettlingFrames && minimised) SDL_MinimizeWindow(SDL_RenderGetWindow(sdl.Renderer()));
+    if (frame == 1 + 2 * kSettlingFrames) {
+      processorAtStart = processorSeconds();
+      start = BenchClock::now();
+    }
+  };
+  BenchBackend bench(sdl, plan);
+  PlayLevelFive(bench);
+  double wall = std::chrono::duration<double>(BenchClock::now() - start).count();
+  double share = 100.0 * (processorSeconds() - processorAtStart) / wall;
+  SDL_Window* window = SDL_RenderGetWindow(sdl.Renderer());
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl.Renderer(), &info);
+  std::printf("renderer %s on %s, window %d x %d%s\n", info.name, SDL_GetCurrentVideoDriver(), width,
+              height, (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 ? ", minimised" : "");
+  if (minimised && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0) {
+    std::fprintf(stderr, "cloudpop-bench: the window was not minimised (no window manager?)\n");
+    return 1;
+  }
+  Figure(minimised ? "cpu_level5_minimised_percent" : "cpu_level5_percent", share);
   return 0;
 }

@@ -7,3 +7,5 @@ int StartupBenchmark(const char* self, int runs, bool windowed);
 // its display opened.
 int StartupChild(bool windowed);
 int PacingBenchmark();
+// Level 5's share of a core, full screen or minimised.
+int CpuBenchmark(bool minimised);

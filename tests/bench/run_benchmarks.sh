@@ -76,9 +76,43 @@ repeat startup.software 1 "${software[@]}" "${xvfb[@]}" "$bench" startup
 repeat startup.software-windowed 1 "${software[@]}" "${xvfb[@]}" "$bench" startup-windowed
 repeat pacing.default 3 "${xvfb[@]}" "$bench" pacing
 repeat pacing.software 3 "${software[@]}" "${xvfb[@]}" "$bench" pacing
-echo "  memory: the real game, default renderer and software renderer" >&2
+echo "  memory: the real game, its own renderer choice and the software renderer forced" >&2
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
+echo "  desktop: level 5 and the menu's share of a core, full screen at 800 x 600 and 1920 x 1080, minimised" >&2
+# shellcheck disable=SC2016
+desktop_session='
+. "$1/tests/desktop/x_session.sh"
+bench=$2 game=$3 figures=$4 label=$5 size=$6
+start_xvfb "$size"
+start_openbox
+for run in 1 2 3; do
+  "$bench" cpu | awk -v l="$label" '\''$1 == "figure" { print l "." $2, $3 }'\'' >>"$figures"
+done
+if [[ $size == 800x600 ]]; then
+  for run in 1 2 3; do
+    "$bench" cpu-minimised | awk '\''$1 == "figure" { print "desktop." $2, $3 }'\'' >>"$figures"
+  done
+  # The real game on its title menu: five seconds measured once the splash is over.
+  for run in 1 2 3; do
+    "$game" >/dev/null 2>&1 &
+    pid=$!
+    started_pids+=("$pid")
+    window_of "$pid" >/dev/null
+    shots=$(dirname "$figures") && letterbox 0 0 800 600
+    wait_for_picture menu "$picture" "$1/assets/images/menu.jpg" 60
+    before=$(awk '\''{ print $14 + $15 }'\'' "/proc/$pid/stat")
+    sleep 5  # the span measured
+    ticks=$(($(awk '\''{ print $14 + $15 }'\'' "/proc/$pid/stat") - before))
+    echo "desktop.cpu_menu_percent $(awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" '\''BEGIN { print 100 * t / hz / 5 }'\'')" >>"$figures"
+    kill -TERM "$pid"
+    wait "$pid" || true
+  done
+fi
+'
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.800x600 800x600
+bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.1920x1080 1920x1080
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end" >&2
 
 # The median of each figure over its runs.
@@ -120,7 +154,8 @@ done
 row "3. decoding the 11 pictures through the asset store" "$(value decode.decode_ms_median)" ms
 row "   bare libpng / libjpeg decodes of the same bytes" "$(value decode.decode_bare_ms_median)" ms
 row "   decoding ratio" "$(value decode.decode_ratio)" "" "<= 1.15" "v <= 1.15"
-# "default" is the renderer SDL picks by itself (the progress lines above name it).
+# "default" is the renderer the game chooses with no SDL_RENDER_DRIVER (the progress lines above
+# name it); "software" is SDL's software renderer forced.
 for renderer in default software software-windowed; do
   row "   start to display open ($renderer renderer)" "$(value startup.$renderer.startup_display_open_ms_median)" ms "<= 250 ms" "v <= 250"
   row "   start to SDL's video started ($renderer)" "$(value startup.$renderer.startup_video_started_ms_median)" ms
@@ -135,6 +170,11 @@ row "   SDL's own allocations a frame (opengl renderer)" "$(value render.opengl.
 for renderer in default software; do
   row "   peak resident memory, menu and level ($renderer)" "$(awk -v k="$(value memory.$renderer.peak_rss_kib)" 'BEGIN { printf "%.1f", k / 1024 }')" MiB "<= 64 MiB" "v <= 64"
 done
+row "   renderer choice's start-up cost (default - software forced)" "$(awk -v a="$(value startup.default.startup_display_open_ms_median)" -v b="$(value startup.software.startup_display_open_ms_median)" 'BEGIN { printf "%.1f", a - b }')" ms
+row "6. level 5, share of a core, full screen on 800 x 600" "$(value desktop.800x600.cpu_level5_percent)" % "<= 10 %" "v <= 10"
+row "   level 5, share of a core, full screen on 1920 x 1080" "$(value desktop.1920x1080.cpu_level5_percent)" % "<= 20 %" "v <= 20"
+row "   level 5, share of a core, minimised" "$(value desktop.cpu_level5_minimised_percent)" % "<= 2 %" "v <= 2"
+row "   title menu, share of a core, full screen on 800 x 600" "$(value desktop.cpu_menu_percent)" %
 for renderer in default software; do
   pacing=pacing.$renderer
   row "5. frame interval median ($renderer renderer)" "$(value $pacing.pacing_interval_ms_median)" ms "$frame +- 0.5 ms" "v >= $frame - 0.5 && v <= $frame + 0.5"

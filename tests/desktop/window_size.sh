@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The game's window (--windowed) on a 2560 x 1440 Xvfb screen: 800 x 600 on an unscaled desktop;
 # on a desktop scaled by two (the X resource Xft.dpi at 192, or GDK_SCALE=2) the largest whole
-# multiple of 800 x 600 that fits, 1600 x 1200; resized by the player, the picture letterboxed
-# within the window.
+# multiple of 800 x 600 that fits, 1600 x 1200; resized by the player under openbox, the picture
+# letterboxed within the window.
 # usage: window_size.sh CLOUDPOP ASSETS_DIR OUTPUT_DIR
 set -euo pipefail
 game=$1 assets=$2 shots=$3
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xrdb xdotool xwininfo import compare stream; do
+for tool in Xvfb xrdb openbox xdotool xwininfo import compare stream; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 . "$here/x_session.sh"
@@ -42,7 +42,9 @@ read -r wx wy _ < <(window_geometry "$window" | tr ',' ' ')
 letterbox "$wx" "$wy" 1600 1200
 wait_for_picture 1-scaled "$picture" "$menu" 60
 
-# The player makes the window wide and short: the picture keeps its shape, with bars at its sides.
+# The player makes the window wide and short, through a window manager, which holds a window to
+# the size limits it asks for: the picture keeps its shape, with bars at its sides.
+start_openbox
 xdotool windowsize "$window" 1400 700
 wait_until 30 window_sized "$window" 1400x700 || fail "the window was not resized ($(window_geometry "$window"))"
 read -r wx wy _ < <(window_geometry "$window" | tr ',' ' ')

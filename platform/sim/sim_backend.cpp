@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "../input_words.h"
+#include "../message_text.h"
 #include "../platform.h"  // RunProgram, the program entry defined here
 #include "../recording.h"
 
@@ -55,7 +57,7 @@ bool ParseScript(std::istream& in, std::vector<ScriptedEvent>& events, std::stri
       if (ok && name == candidate.name && args.size() == candidate.arity) form = &candidate;
     }
     if (form == nullptr) {
-      error = "line " + std::to_string(number) + ": " + line;
+      error = "line " + std::to_string(number) + ": " + QuotedForMessage(line);
       return false;
     }
     ScriptedEvent event{static_cast<int>(frame)};
@@ -197,12 +199,19 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   } else if (scriptPath == nullptr || std::strcmp(scriptPath, "-") == 0) {
     parsed = ParseScript(std::cin, options.script, error);
   } else {
-    std::ifstream file(scriptPath);
-    if (!file) {
-      std::cerr << "cloudpop-sim: cannot read the script " << scriptPath << '\n';
+    // A folder opens like a file and reads as nothing: it must not pass for an empty script.
+    std::error_code notFolder;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(scriptPath, notFolder)) file.open(scriptPath);
+    if (!file.is_open()) {
+      std::cerr << "cloudpop-sim: cannot read the script " << QuotedForMessage(scriptPath) << '\n';
       return 2;
     }
     parsed = ParseScript(file, options.script, error);
+    if (parsed && file.bad()) {
+      std::cerr << "cloudpop-sim: cannot read the script " << QuotedForMessage(scriptPath) << '\n';
+      return 2;
+    }
   }
   if (!parsed) {
     std::cerr << "cloudpop-sim: bad script " << error << '\n';
@@ -223,5 +232,9 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
     return 2;
   }
   std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "cloudpop-sim: cannot write the trace to standard output\n";
+    return 1;
+  }
   return 0;
 }

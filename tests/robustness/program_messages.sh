@@ -3,10 +3,10 @@
 # one line on standard error (an extended regular expression for the whole line, or nothing at
 # all) and, for the help and the version, standard output set up closed, full, or a pipe whose
 # reader has gone.
-# Usage: program_messages.sh CLOUDPOP
+# Usage: program_messages.sh CLOUDPOP CLOUDPOP_SIM
 set -u
 export LC_ALL=C  # the system's reasons in English
-game=$1
+game=$1 sim=$2
 failed=0
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -62,4 +62,13 @@ for what in help version; do
   check "--$what into a full device" full 1 "^cloudpop: cannot write the $what: No space left on device\$" "$game" --$what
   check "--$what into a pipe whose reader has gone" broken-pipe 1 "^cloudpop: cannot write the $what: Broken pipe\$" "$game" --$what
 done
+# The harness: scripts it cannot read, an offending line quoted, the trace it cannot write.
+printf '@1 \e[2Jjump\n' >"$out/bad.script"
+printf '@1 move 1 2\n' >"$out/good.script"
+check "a folder for a script" file 2 "^cloudpop-sim: cannot read the script \"$out\"\$" timeout 60 "$sim" "$out"
+check "no such script" file 2 "^cloudpop-sim: cannot read the script \"$out/none\"\$" timeout 60 "$sim" "$out/none"
+check "terminal controls in a script line" file 2 "^cloudpop-sim: bad script line 1: \"@1 \\\\x1B\\[2Jjump\"\$" \
+  timeout 60 "$sim" "$out/bad.script"
+check "the trace into a full device" full 1 "^cloudpop-sim: cannot write the trace to standard output\$" \
+  timeout 60 "$sim" --max-frames 100 "$out/good.script"
 exit $failed

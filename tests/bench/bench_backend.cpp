@@ -57,7 +57,7 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   Inner().FrameBoundary(frame, clockWhileDrawn);
   BenchClock::time_point now = BenchClock::now();
   long allocations = HeapAllocations();
-  long sdlAllocations = SdlAllocations();
+  long sdlAllocations = SdlAllocationsNow();
   if (frame > 0) {
     FrameRecord record;
     record.micros = std::chrono::duration<double, std::micro>(now - frameStart_).count();
@@ -88,8 +88,12 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   }
   frameDraws_.clear();
   allocationsAtStart_ = HeapAllocations();
-  sdlAllocationsAtStart_ = SdlAllocations();
+  sdlAllocationsAtStart_ = SdlAllocationsNow();
   frameStart_ = BenchClock::now();
+}
+
+long BenchBackend::SdlAllocationsNow() const {
+  return plan_.sdlAllocations ? plan_.sdlAllocations() : 0;
 }
 
 int64_t BenchBackend::Millis() { return plan_.virtualClock ? virtualNow_ : Inner().Millis(); }

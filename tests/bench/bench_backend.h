@@ -27,6 +27,8 @@ struct BenchPlan {
   std::function<void(int& x, int& y)> aim;
   // Called at each frame boundary, outside the frame's timing, with the frame's draws.
   std::function<void(int frame)> betweenFrames;
+  // SDL's own allocation count (sdl_allocations.h), where SDL draws; read at frame boundaries.
+  std::function<long()> sdlAllocations;
 };
 
 struct FrameRecord {
@@ -69,6 +71,8 @@ class BenchBackend : public ForwardingBackend {
   void OpenUrl(const char*) override {}  // a benchmark opens no browser
 
  private:
+  long SdlAllocationsNow() const;
+
   BenchPlan plan_;
   int64_t virtualNow_ = 0;
   int64_t lastClick_ = 0;

@@ -17,7 +17,7 @@
 #include "bench_backend.h"
 #include "figures.h"
 #include "game.h"
-#include "level_bench.h"
+#include "level_five.h"
 #include "sdl/sdl_backend.h"
 
 #include <SDL.h>

@@ -1,0 +1,60 @@
+#include "level_five.h"
+
+#include <cstdint>
+
+#include "embedded_pictures.h"
+#include "game.h"
+
+namespace {
+
+constexpr int32_t kRedCount = 25;
+constexpr int32_t kGreenCount = 18;
+constexpr int32_t kBaseSpeed = 1;
+constexpr int32_t kLevelNumber = 5;
+// Out of reach, so that the level never ends mid-measurement.
+constexpr int32_t kUnreachableTarget = INT32_MAX;
+
+}  // namespace
+
+// Clicks alternate between green and red balloons in view (green hits raise the score, red ones
+// lower it, which keeps the score-driven speed-up small), aimed where the balloon's hit box will
+// be once the shot is live.
+void AimAtBalloon(int& x, int& y) {
+  static int turn = 0;
+  ++turn;
+  bool green = turn % 2 == 0;
+  const TList<TBalloon>& balloons = green ? game.greenBalloons : game.redBalloons;
+  for (size_t step = 0; step < balloons.Count(); ++step) {
+    const TBalloon& balloon = balloons[(static_cast<size_t>(turn) + step) % balloons.Count()];
+    if (balloon.y < 40.0f || balloon.y > 420.0f || balloon.speed < 0.0f) continue;
+    x = static_cast<int>(balloon.x) + (green ? 40 : 30);
+    y = static_cast<int>(balloon.y) + (green ? 60 : 40);
+    return;
+  }
+  x = 400;
+  y = 300;
+}
+
+void PlayLevelFive(BenchBackend& bench) {
+  InstallBackend(&bench);
+  game = GameState{};
+  RegisterEmbeddedPictures();
+  LoadImages();
+  OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
+  LoadFontStrip("incbin::images/font.png");
+  try {
+    PlayLevel(kRedCount, kGreenCount, kBaseSpeed, kLevelNumber, kUnreachableTarget);
+  } catch (const ProgramQuit&) {
+  }
+}
+
+std::vector<FrameRecord> Measured(const BenchBackend& bench) {
+  const auto& frames = bench.Frames();
+  return {frames.begin() + 1 + kRiseFrames, frames.end()};
+}
+
+std::vector<double> Micros(const std::vector<FrameRecord>& frames) {
+  std::vector<double> micros;
+  for (const FrameRecord& frame : frames) micros.push_back(frame.micros);
+  return micros;
+}

@@ -1,29 +1,20 @@
 #include "trace.h"
 
-#include <charconv>
 #include <ostream>
 #include <string>
 
-namespace {
-
-// The shortest text that reads back as the same float, the same on every system.
-std::string FloatText(float value) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-}  // namespace
+#include "float_text.h"
 
 TraceWriter::TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgress)())
     : out_(out), draws_(draws), readProgress_(readProgress) {}
 
 void TraceWriter::Draw(const SpriteDraw& draw) {
   if (!draws_ || out_ == nullptr) return;
-  *out_ << "draw " << draw.imageName << ' ' << FloatText(draw.x) << ' ' << FloatText(draw.y) << ' '
+  *out_ << "draw " << draw.imageName << ' ' << ShortestFloatText(draw.x) << ' '
+        << ShortestFloatText(draw.y) << ' '
         << draw.cell << " blend " << draw.state.blend << " alpha " << int{draw.state.alpha255}
-        << " rot " << FloatText(draw.state.rotation) << " scale " << FloatText(draw.state.scaleX)
-        << ' ' << FloatText(draw.state.scaleY) << '\n';
+        << " rot " << ShortestFloatText(draw.state.rotation) << " scale "
+        << ShortestFloatText(draw.state.scaleX) << ' ' << ShortestFloatText(draw.state.scaleY) << '\n';
 }
 
 void TraceWriter::Frame(int frame, int32_t clockWhileDrawn) {

@@ -7,11 +7,14 @@
 #   bash tools/dev.sh replays             record the golden replays anew (tests/replays)
 #   bash tools/dev.sh windows             build cloudpop.exe and cloudpop-sim.exe for Windows
 #   bash tools/dev.sh package             build the Debian package and the Windows zip into dist/
+#   bash tools/dev.sh web                 build the game's web page into build-web/page
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CLOUDPOP_BUILD_DIR:-$here/build}
 windows_build=${CLOUDPOP_WINDOWS_BUILD_DIR:-$here/build-windows}
 export CLOUDPOP_WINDOWS_BUILD_DIR=$windows_build
+web_build=${CLOUDPOP_WEB_BUILD_DIR:-$here/build-web}
+export CLOUDPOP_WEB_BUILD_DIR=$web_build
 
 # Debian package names; on other systems install their equivalents.
 packages_build="g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev"
@@ -29,6 +32,10 @@ packages_windows_test="wine wine64"
 # runs on the files `file` finds to be programs), Debian's build flags, and the checks the tests
 # run on it. The Windows zip needs the Windows build's own packages only.
 packages_package="dpkg-dev file gzip lintian desktop-file-utils appstream"
+# The web build's tests run its page in headless Chromium and its harness under Node (which
+# Emscripten brings; tools/web/build.sh installs Emscripten and the rest of the web build's
+# packages).
+packages_web_test="chromium"
 
 # shellcheck source=install_missing.sh
 . "$here/tools/install_missing.sh"
@@ -69,9 +76,10 @@ case "${1:-}" in
     ;;
   test)
     install_missing $packages_build $packages_test $packages_desktop_test $packages_robustness
-    # On Debian the Windows build and its tests come too, and the packages with their checks;
-    # elsewhere the Windows tests run where the mingw-w64 cross compiler and Wine are installed.
-    command -v apt-get >/dev/null && install_missing $packages_windows_test $packages_package
+    # On Debian the Windows build and its tests come too, the packages with their checks, and
+    # the web build's tests; elsewhere the Windows tests run where the mingw-w64 cross compiler
+    # and Wine are installed.
+    command -v apt-get >/dev/null && install_missing $packages_windows_test $packages_package $packages_web_test
     build_all
     status=0
     ctest --test-dir "$build" --output-on-failure || status=$?
@@ -108,12 +116,34 @@ case "${1:-}" in
       echo "cloudpop: the package steps took $((SECONDS - package_start)) s"
       [ "$package_status" = 0 ] || status=$package_status
     fi
+    # The same on Debian for the web build (Emscripten) and its tests in Chromium and Node.
+    if command -v apt-get >/dev/null || command -v emcc >/dev/null; then
+      web_status=0
+      web_start=$SECONDS
+      bash "$here/tools/web/build.sh" >/dev/null || web_status=$?
+      if [ "$web_status" = 0 ]; then
+        cmake -S "$here/tests/web" -B "$build/web-tests" -DWEB_BUILD="$web_build" \
+          -DLINUX_BUILD="$build" >/dev/null &&
+          ctest --test-dir "$build/web-tests" --output-on-failure || web_status=$?
+      fi
+      echo "cloudpop: the web steps took $((SECONDS - web_start)) s"
+      [ "$web_status" = 0 ] || status=$web_status
+    else
+      echo "cloudpop: no Emscripten: the web build and its tests are left out"
+    fi
     exit $status
     ;;
   bench)
     install_missing $packages_build $packages_test $packages_desktop_test
     build_all
-    "$here/tests/bench/run_benchmarks.sh" "$build"
+    # The web page's figures too, where the web build can be made and Chromium run.
+    if command -v apt-get >/dev/null || command -v emcc >/dev/null; then
+      command -v apt-get >/dev/null && install_missing $packages_web_test
+      bash "$here/tools/web/build.sh" >/dev/null
+      "$here/tests/bench/run_benchmarks.sh" "$build" "$web_build"
+    else
+      "$here/tests/bench/run_benchmarks.sh" "$build"
+    fi
     ;;
   replays)
     install_missing $packages_build
@@ -127,8 +157,13 @@ case "${1:-}" in
     install_missing $packages_build $packages_package
     build_packages
     ;;
+  web)
+    page=$(bash "$here/tools/web/build.sh")
+    echo "cloudpop: to play, serve the page and open it, for instance:"
+    echo "  python3 -m http.server --bind 127.0.0.1 --directory $page 8000   # then http://127.0.0.1:8000/"
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play [game options] | test | bench | replays | windows | package" >&2
+    echo "usage: bash tools/dev.sh play [game options] | test | bench | replays | windows | package | web" >&2
     exit 2
     ;;
 esac

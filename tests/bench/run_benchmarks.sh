@@ -3,9 +3,12 @@
 # goal, and whether it is met. Figures are only printed: nothing here fails on a slow machine.
 # The X-display figures run the game under Xvfb, where vertical sync is not found and the
 # software pacing serves.
-# usage: run_benchmarks.sh BUILD_DIR
+# With a web build folder (tools/web/build.sh's) and Chromium, the web page's figures come too.
+# usage: run_benchmarks.sh BUILD_DIR [WEB_BUILD_DIR]
 set -euo pipefail
-build=${1:?usage: run_benchmarks.sh BUILD_DIR}
+build=${1:?usage: run_benchmarks.sh BUILD_DIR [WEB_BUILD_DIR]}
+web_build=${2:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench=$build/tests/bench/cloudpop-bench
 game=$build/game/cloudpop
 for program in "$bench" "$game"; do
@@ -113,6 +116,9 @@ fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.800x600 800x600
 bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.1920x1080 1920x1080
+if [[ -n $web_build ]]; then
+  repeat web 3 python3 "$here/../web/web_figures.py" "$web_build/page" "$web_build/bench"
+fi
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end" >&2
 
 # The median of each figure over its runs.
@@ -188,3 +194,13 @@ for renderer in default software; do
   row "   time lost by late frames ($renderer)" "$(value $pacing.pacing_late_lost_ms)" ms
   row "   drift with late frames' lost time taken out ($renderer)" "$(value $pacing.pacing_drift_on_time_ms)" ms "within +- $frame ms" "v >= -$frame && v <= $frame"
 done
+if [[ -n $web_build ]]; then
+  software=$(value render.software.offscreen.render_frame_us_median)
+  row "6. web page: bytes downloaded, uncompressed" "$(awk -v b="$(value web.web_download_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB "<= 3 MB" "v <= 3"
+  row "   web page: bytes downloaded, gzip" "$(awk -v b="$(value web.web_download_gzip_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB
+  row "   navigation to the first frame shown (headless Chromium)" "$(value web.web_first_frame_ms)" ms "<= 1500 ms" "v <= 1500"
+  row "   navigation to the first frame with a picture (after the vsync test)" "$(value web.web_first_picture_ms)" ms
+  row "   level-5 frame on the page's canvas, median" "$(value web.web_frame_us_median)" us "<= 3 x software renderer" "v <= 3 * $software"
+  row "   level-5 frame on the page's canvas, p99" "$(value web.web_frame_us_p99)" us
+  row "   ratio to the native software renderer (offscreen)" "$(awk -v w="$(value web.web_frame_us_median)" -v s="$software" 'BEGIN { printf "%.2f", w / s }')" "" "<= 3" "v <= 3"
+fi

@@ -1,0 +1,114 @@
+// The browser backend. Everything the browser does lives in web_library.js; this side turns the
+// seam's calls into calls of those functions.
+#include "web_backend.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "../platform.h"
+
+extern "C" {
+// web_library.js
+int cloudpop_web_open_display(const char* title, int width, int height);
+void cloudpop_web_input_kinds(int keyDown, int keyUp, int buttonDown, int buttonUp, int motion,
+                              int focusLost, int focusGained);
+int cloudpop_web_create_texture(const uint8_t* rgba, int width, int height, int filtered);
+void cloudpop_web_update_texture(int texture, const uint8_t* rgba, int width, int height);
+void cloudpop_web_draw(int texture, int srcX, int srcY, int width, int height, float x, float y,
+                       float handleX, float handleY, int alpha255, float rotation, float scaleX,
+                       float scaleY);
+void cloudpop_web_clear(int r, int g, int b);
+void cloudpop_web_presented();
+void cloudpop_web_yield(int milliseconds);  // asynchronous: unwinds to the browser
+void cloudpop_web_wait_for_frame();         // asynchronous
+int cloudpop_web_next_event(int* kind, int* code, int* x, int* y);
+void cloudpop_web_pointer_visible(int visible);
+void cloudpop_web_open_url(const char* url);
+void cloudpop_web_console_line(const char* text);
+void cloudpop_web_ended(int exitCode, const char* reason);
+}
+
+WebBackend::WebBackend() {
+  using Kind = InputEvent::Kind;
+  cloudpop_web_input_kinds(static_cast<int>(Kind::KeyDown), static_cast<int>(Kind::KeyUp),
+                           static_cast<int>(Kind::ButtonDown), static_cast<int>(Kind::ButtonUp),
+                           static_cast<int>(Kind::Motion), static_cast<int>(Kind::FocusLost),
+                           static_cast<int>(Kind::FocusGained));
+}
+
+void WebBackend::OpenDisplay(const DisplayRequest& request) {
+  // Full screen is the player's choice (the page's button or Alt+Enter): browsers allow it only
+  // from a click or a key press, never from a program.
+  if (cloudpop_web_open_display(request.title, request.width, request.height) == 0) {
+    throw DisplayError("the browser gives the page no 2D canvas");
+  }
+}
+
+int WebBackend::CreateTexture(const Picture& picture, bool filtered) {
+  return cloudpop_web_create_texture(picture.rgba.data(), picture.width, picture.height, filtered ? 1 : 0);
+}
+
+void WebBackend::UpdateTexture(int texture, const Picture& picture) {
+  cloudpop_web_update_texture(texture, picture.rgba.data(), picture.width, picture.height);
+}
+
+void WebBackend::Draw(const SpriteDraw& draw) {
+  const DrawState& state = draw.state;
+  // The mask blend's texture already holds only opaque and clear texels.
+  int alpha = state.blend == BLEND_MASK ? 255 : state.alpha255;
+  cloudpop_web_draw(draw.texture, draw.srcX, draw.srcY, draw.width, draw.height, draw.x, draw.y,
+                    draw.handleX, draw.handleY, alpha, state.rotation, state.scaleX, state.scaleY);
+}
+
+void WebBackend::Clear(uint8_t r, uint8_t g, uint8_t b) { cloudpop_web_clear(r, g, b); }
+
+void WebBackend::Present(bool waitForSync) {
+  cloudpop_web_presented();
+  // The canvas shows what was drawn once control is back with the browser. A frame whose pacing
+  // slept has handed it back already; a late one still must, or the page would freeze.
+  if (waitForSync) {
+    cloudpop_web_wait_for_frame();
+  } else if (!yieldedSincePresent_) {
+    cloudpop_web_yield(0);
+  }
+  yieldedSincePresent_ = false;
+}
+
+void WebBackend::FrameBoundary(int, int32_t) {}
+
+int64_t WebBackend::Millis() { return static_cast<int64_t>(emscripten_get_now()); }
+
+void WebBackend::Sleep(int milliseconds) {
+  cloudpop_web_yield(milliseconds);
+  yieldedSincePresent_ = true;
+}
+
+bool WebBackend::NextInputEvent(InputEvent& event) {
+  int kind = 0;
+  if (cloudpop_web_next_event(&kind, &event.code, &event.x, &event.y) == 0) return false;
+  event.kind = static_cast<InputEvent::Kind>(kind);
+  return true;
+}
+
+void WebBackend::SetPointerVisible(bool visible) { cloudpop_web_pointer_visible(visible ? 1 : 0); }
+
+void WebBackend::OpenUrl(const char* url) { cloudpop_web_open_url(url); }
+
+void WebBackend::WriteConsoleLine(const char* text) { cloudpop_web_console_line(text); }
+
+int RunProgram(int, char**, int (*startGame)(), GameProgress (*)()) {
+  WebBackend backend;
+  InstallBackend(&backend);
+  try {
+    startGame();
+  } catch (const ProgramQuit&) {
+  } catch (const DisplayError& failure) {
+    std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", failure.what());
+    cloudpop_web_ended(1, failure.what());
+    return 1;
+  }
+  // The page then offers to play again.
+  cloudpop_web_ended(0, "");
+  return 0;
+}

@@ -1,0 +1,33 @@
+// The browser backend: the page's canvas drawn through its 2D context, the DOM's input events,
+// the browser's monotonic clock, new tabs for links and the browser console. Its JavaScript half
+// is web_library.js; the page around the canvas is page/index.html.
+#pragma once
+
+#include "../backend.h"
+
+class WebBackend : public Backend {
+ public:
+  WebBackend();
+
+  void OpenDisplay(const DisplayRequest& request) override;
+  int CreateTexture(const Picture& picture, bool filtered) override;
+  void UpdateTexture(int texture, const Picture& picture) override;
+  void Draw(const SpriteDraw& draw) override;
+  void Clear(uint8_t r, uint8_t g, uint8_t b) override;
+  // Hands control back to the browser: until its next animation frame with waitForSync, at
+  // once otherwise (when the frame's pacing has not already done so).
+  void Present(bool waitForSync) override;
+  void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
+  int64_t Millis() override;
+  // Hands control back to the browser for the time asked.
+  void Sleep(int milliseconds) override;
+  bool NextInputEvent(InputEvent& event) override;
+  void SetPointerVisible(bool visible) override;
+  // Browsers never move the pointer for a page: the platform's own pointer position serves.
+  void WarpPointer(int, int) override {}
+  void OpenUrl(const char* url) override;
+  void WriteConsoleLine(const char* text) override;
+
+ private:
+  bool yieldedSincePresent_ = false;
+};

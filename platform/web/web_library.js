@@ -1,0 +1,232 @@
+// The browser half of the web backend (web_backend.cpp), linked in with --js-library.
+// The page (page/index.html) gives Module.canvas and Module.onEnded; everything else is here.
+mergeInto(LibraryManager.library, {
+  $cloudpopWeb: {
+    context: null,
+    textures: [],
+    events: [],
+    kinds: null,
+    width: 0,
+    height: 0,
+    drawn: false,  // a picture was drawn since the display opened
+    pictureShown: false,
+    framesShown: 0,
+    // Windows virtual-key codes of the keys the game could ask for, by DOM key code.
+    virtualKey: function(code) {
+      var named = {
+        'Enter': 13, 'NumpadEnter': 13, 'Escape': 27, 'Backspace': 8, 'Tab': 9, 'Space': 32,
+        'ArrowLeft': 37, 'ArrowUp': 38, 'ArrowRight': 39, 'ArrowDown': 40
+      };
+      if (code in named) return named[code];
+      var match = /^(Key|Digit)([A-Z0-9])$/.exec(code);
+      if (match) return match[2].charCodeAt(0);
+      match = /^F([1-9]|1[0-2])$/.exec(code);
+      if (match) return 111 + Number(match[1]);
+      return -1;
+    },
+    // Game pixels under a pointer event: the canvas is scaled to fit the window, so positions
+    // are mapped back, and those in the letterbox bars pulled to the nearest edge.
+    gamePoint: function(event) {
+      var rect = Module.canvas.getBoundingClientRect();
+      var clamp = function(value, size) { return Math.min(Math.max(Math.floor(value), 0), size - 1); };
+      return [clamp((event.clientX - rect.left) * cloudpopWeb.width / rect.width, cloudpopWeb.width),
+              clamp((event.clientY - rect.top) * cloudpopWeb.height / rect.height, cloudpopWeb.height)];
+    },
+    push: function(kind, code, x, y) {
+      cloudpopWeb.events.push([kind, code || 0, x || 0, y || 0]);
+    },
+    listen: function() {
+      var canvas = Module.canvas;
+      var kinds = cloudpopWeb.kinds;
+      var buttons = [1, 3, 2];  // DOM's main, auxiliary, secondary: left, middle, right
+      var onKey = function(event) {
+        // Alt+Enter switches between full screen and the page, as on the desktop; the game
+        // never sees that Enter.
+        if (event.code === 'Enter' && event.altKey) {
+          if (event.type === 'keydown' && !event.repeat) Module.toggleFullScreen();
+          event.preventDefault();
+          return;
+        }
+        var key = cloudpopWeb.virtualKey(event.code);
+        if (key < 0 || event.ctrlKey || event.metaKey) return;
+        event.preventDefault();
+        if (event.repeat) return;
+        cloudpopWeb.push(event.type === 'keydown' ? kinds.keyDown : kinds.keyUp, key);
+      };
+      window.addEventListener('keydown', onKey);
+      window.addEventListener('keyup', onKey);
+      var onButton = function(event) {
+        var button = buttons[event.button];
+        if (button === undefined) return;
+        var point = cloudpopWeb.gamePoint(event);
+        cloudpopWeb.push(kinds.motion, 0, point[0], point[1]);
+        cloudpopWeb.push(event.type === 'mousedown' ? kinds.buttonDown : kinds.buttonUp, button);
+        if (event.type === 'mousedown') canvas.focus();
+        event.preventDefault();
+      };
+      canvas.addEventListener('mousedown', onButton);
+      // A button let go outside the canvas still ends its press.
+      window.addEventListener('mouseup', onButton);
+      window.addEventListener('mousemove', function(event) {
+        var point = cloudpopWeb.gamePoint(event);
+        cloudpopWeb.push(kinds.motion, 0, point[0], point[1]);
+      });
+      canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      window.addEventListener('blur', function() { cloudpopWeb.push(kinds.focusLost); });
+      window.addEventListener('focus', function() { cloudpopWeb.push(kinds.focusGained); });
+    },
+    // Resolves at once while the page is shown, else once it is shown again: a hidden page
+    // runs nothing at all.
+    whenVisible: function() {
+      if (!document.hidden) return Promise.resolve();
+      return new Promise(function(resolve) {
+        var shown = function() {
+          if (document.hidden) return;
+          document.removeEventListener('visibilitychange', shown);
+          resolve();
+        };
+        document.addEventListener('visibilitychange', shown);
+      });
+    },
+    // A task of its own with no delay: unlike setTimeout(0), not stretched to 4 ms when nested.
+    nextTask: function() {
+      return new Promise(function(resolve) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() { resolve(); };
+        channel.port2.postMessage(null);
+      });
+    }
+  },
+
+  cloudpop_web_input_kinds__deps: ['$cloudpopWeb'],
+  cloudpop_web_input_kinds: function(keyDown, keyUp, buttonDown, buttonUp, motion, focusLost, focusGained) {
+    cloudpopWeb.kinds = {
+      keyDown: keyDown, keyUp: keyUp, buttonDown: buttonDown, buttonUp: buttonUp, motion: motion,
+      focusLost: focusLost, focusGained: focusGained
+    };
+  },
+
+  cloudpop_web_open_display__deps: ['$cloudpopWeb'],
+  cloudpop_web_open_display: function(title, width, height) {
+    var canvas = Module.canvas;
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext('2d', {alpha: false});
+    if (!context) return 0;
+    document.title = UTF8ToString(title);
+    cloudpopWeb.context = context;
+    cloudpopWeb.width = width;
+    cloudpopWeb.height = height;
+    cloudpopWeb.listen();
+    if (Module.onDisplayOpen) Module.onDisplayOpen();
+    return 1;
+  },
+
+  cloudpop_web_create_texture__deps: ['$cloudpopWeb', 'cloudpop_web_update_texture'],
+  cloudpop_web_create_texture: function(rgba, width, height, filtered) {
+    var surface = document.createElement('canvas');
+    surface.width = width;
+    surface.height = height;
+    var context = surface.getContext('2d');
+    if (!context) return -1;
+    cloudpopWeb.textures.push({surface: surface, context: context, filtered: filtered !== 0});
+    var texture = cloudpopWeb.textures.length - 1;
+    _cloudpop_web_update_texture(texture, rgba, width, height);
+    return texture;
+  },
+
+  cloudpop_web_update_texture__deps: ['$cloudpopWeb'],
+  cloudpop_web_update_texture: function(texture, rgba, width, height) {
+    var target = cloudpopWeb.textures[texture];
+    if (!target) return;
+    var pixels = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)),
+                               width, height);
+    target.context.putImageData(pixels, 0, 0);
+  },
+
+  cloudpop_web_draw__deps: ['$cloudpopWeb'],
+  cloudpop_web_draw: function(texture, srcX, srcY, width, height, x, y, handleX, handleY, alpha255,
+                              rotation, scaleX, scaleY) {
+    var source = cloudpopWeb.textures[texture];
+    if (!source) return;
+    cloudpopWeb.drawn = true;
+    var context = cloudpopWeb.context;
+    context.globalAlpha = alpha255 / 255;
+    context.imageSmoothingEnabled = source.filtered;
+    // The handle lands at (x, y); the cell is scaled about it and turned clockwise about it.
+    if (rotation === 0) {
+      context.drawImage(source.surface, srcX, srcY, width, height, x - handleX * scaleX,
+                        y - handleY * scaleY, width * scaleX, height * scaleY);
+      return;
+    }
+    context.setTransform(1, 0, 0, 1, x, y);
+    context.rotate(rotation * Math.PI / 180);
+    context.drawImage(source.surface, srcX, srcY, width, height, -handleX * scaleX, -handleY * scaleY,
+                      width * scaleX, height * scaleY);
+    context.setTransform(1, 0, 0, 1, 0, 0);
+  },
+
+  cloudpop_web_clear__deps: ['$cloudpopWeb'],
+  cloudpop_web_clear: function(r, g, b) {
+    var context = cloudpopWeb.context;
+    context.globalAlpha = 1;
+    context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+    context.fillRect(0, 0, cloudpopWeb.width, cloudpopWeb.height);
+  },
+
+  // Marks in the page's performance timeline, for the start-up figures: the first frame shown,
+  // and the first one with a picture on it.
+  cloudpop_web_presented__deps: ['$cloudpopWeb'],
+  cloudpop_web_presented: function() {
+    if (cloudpopWeb.framesShown++ === 0) performance.mark('cloudpop-first-frame');
+    if (cloudpopWeb.drawn && !cloudpopWeb.pictureShown) {
+      cloudpopWeb.pictureShown = true;
+      performance.mark('cloudpop-first-picture');
+    }
+  },
+
+  cloudpop_web_yield__deps: ['$cloudpopWeb'],
+  cloudpop_web_yield: function(milliseconds) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var wait = milliseconds > 0 ? new Promise(function(resolve) { setTimeout(resolve, milliseconds); })
+                                  : cloudpopWeb.nextTask();
+      wait.then(cloudpopWeb.whenVisible).then(wakeUp);
+    });
+  },
+
+  cloudpop_web_wait_for_frame__deps: ['$cloudpopWeb'],
+  cloudpop_web_wait_for_frame: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      // Animation frames stop while the page is hidden, so this waits for it to be shown again.
+      requestAnimationFrame(function() { wakeUp(); });
+    });
+  },
+
+  cloudpop_web_next_event__deps: ['$cloudpopWeb'],
+  cloudpop_web_next_event: function(kind, code, x, y) {
+    var event = cloudpopWeb.events.shift();
+    if (!event) return 0;
+    HEAP32[kind >> 2] = event[0];
+    HEAP32[code >> 2] = event[1];
+    HEAP32[x >> 2] = event[2];
+    HEAP32[y >> 2] = event[3];
+    return 1;
+  },
+
+  cloudpop_web_pointer_visible: function(visible) {
+    Module.canvas.style.cursor = visible ? '' : 'none';
+  },
+
+  cloudpop_web_open_url: function(url) {
+    // A new tab that cannot reach back into the game's page.
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+  },
+
+  cloudpop_web_console_line: function(text) {
+    console.log(UTF8ToString(text));
+  },
+
+  cloudpop_web_ended: function(exitCode, reason) {
+    if (Module.onEnded) Module.onEnded(exitCode, UTF8ToString(reason));
+  }
+});

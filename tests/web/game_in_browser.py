@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""The web build of the game in headless Chromium, driven like a player through the DevTools
+protocol, on a 1000 x 700 page served from 127.0.0.1: the logo splash, the title menu (checked
+against the menu picture, letterboxed on the page), a click on Play, the briefing, a level with
+balloons and the crosshair following the pointer, a hidden page that stops drawing, Escape to the
+pause screen, the BUY NOW! link in a new tab, the close box ending the game and the page's offer
+to play again. Screenshots are kept in OUTPUT_DIR.
+
+Usage: game_in_browser.py PAGE_DIR ASSETS_DIR OUTPUT_DIR
+Exit status 77 (skipped) without Chromium.
+"""
+
+import os
+import sys
+import tempfile
+
+import browser
+from browser import Failure
+
+# Mean absolute difference (0 to 255, over the colour channels of a grid of points every 10
+# pixels) between the game's canvas and one of the game's pictures, decoded by the browser
+# (whose JPEG decoder differs from libjpeg's by a level or two).
+DIFFERENCE = """
+(async (name, left, top, right, bottom) => {
+  const image = new Image();
+  image.src = 'reference/' + name;
+  await image.decode();
+  const reference = document.createElement('canvas');
+  reference.width = 800;
+  reference.height = 600;
+  reference.getContext('2d').drawImage(image, 0, 0);
+  const want = reference.getContext('2d').getImageData(0, 0, 800, 600).data;
+  const have = document.getElementById('game').getContext('2d').getImageData(0, 0, 800, 600).data;
+  let sum = 0, count = 0;
+  for (let y = top; y < bottom; y += 10) {
+    for (let x = left; x < right; x += 10) {
+      const i = (y * 800 + x) * 4;
+      sum += Math.abs(want[i] - have[i]) + Math.abs(want[i + 1] - have[i + 1]) +
+             Math.abs(want[i + 2] - have[i + 2]);
+      count += 3;
+    }
+  }
+  return sum / count;
+})
+"""
+
+# The share (0 to 1) of the crosshair picture's opaque texels that the canvas shows, within a
+# small tolerance, when the picture is centred on (x, y).
+CROSSHAIR = """
+(async (x, y) => {
+  const image = new Image();
+  image.src = 'reference/prisel.png';
+  await image.decode();
+  const surface = document.createElement('canvas');
+  surface.width = image.width;
+  surface.height = image.height;
+  surface.getContext('2d').drawImage(image, 0, 0);
+  const texels = surface.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+  const left = x - image.width / 2, top = y - image.height / 2;
+  const have = document.getElementById('game').getContext('2d')
+      .getImageData(left, top, image.width, image.height).data;
+  let opaque = 0, shown = 0;
+  for (let i = 0; i < texels.length; i += 4) {
+    if (texels[i + 3] !== 255) continue;
+    opaque++;
+    if (Math.abs(texels[i] - have[i]) + Math.abs(texels[i + 1] - have[i + 1]) +
+        Math.abs(texels[i + 2] - have[i + 2]) <= 24) shown++;
+  }
+  return shown / opaque;
+})
+"""
+
+WIDTH, HEIGHT = 1000, 700  # the page; the 4:3 picture fills its height, with bars left and right
+SCALE = HEIGHT / 600
+LEFT_BAR = (WIDTH - 800 * SCALE) / 2
+
+
+def page_point(x, y):
+    """A whole page pixel (as a mouse gives them) over game pixel (x, y)."""
+    return int(LEFT_BAR + (x + 0.5) * SCALE), int((y + 0.5) * SCALE)
+
+
+def game_point(x, y):
+    """The game pixel under page pixel (x, y): the canvas is scaled by SCALE past the left bar."""
+    return int((x - LEFT_BAR) / SCALE), int(y / SCALE)
+
+
+def main():
+    page_dir, assets_dir, out = (os.path.abspath(path) for path in sys.argv[1:4])
+    if browser.chromium_path() is None:
+        print("skipped: Chromium is not installed")
+        return 77
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        if name.endswith(".png"):
+            os.remove(os.path.join(out, name))
+
+    # The page as built, with the game's pictures beside it for the comparisons.
+    site = tempfile.mkdtemp(prefix="cloudpop-site-")
+    for name in os.listdir(page_dir):
+        os.symlink(os.path.join(page_dir, name), os.path.join(site, name))
+    os.symlink(os.path.join(assets_dir, "images"), os.path.join(site, "reference"))
+
+    with browser.PageServer(site) as server, browser.Browser(WIDTH, HEIGHT) as chromium:
+        def difference(picture, area=(0, 0, 800, 600)):
+            return chromium.evaluate("%s(%r, %d, %d, %d, %d)" % (DIFFERENCE, picture, *area))
+
+        def wait_for_picture(picture, what, limit, area=(0, 0, 800, 600), timeout=60):
+            chromium.wait_for(
+                "document.body.dataset.state === 'playing' && %s(%r, %d, %d, %d, %d).then(d => d < %f)"
+                % (DIFFERENCE, picture, *area, limit), what, timeout)
+
+        def cursor():
+            return chromium.evaluate("document.getElementById('game').style.cursor")
+
+        def frames():
+            return chromium.evaluate("cloudpopWeb.framesShown")
+
+        chromium.navigate(server.url)
+        # The logo fades in over a black screen.
+        wait_for_picture("logo.png", "the logo splash", 12)
+        chromium.screenshot(os.path.join(out, "splash.png"))
+        print("splash: the logo on the canvas")
+
+        # The title menu, after five seconds; its telling parts exactly where the picture has them.
+        wait_for_picture("menu.jpg", "the title menu", 4)
+        for name, area in (("Play button", (570, 437, 733, 513)), ("close box", (760, 6, 791, 38)),
+                           ("BUY NOW!", (82, 456, 243, 548)), ("web address", (656, 581, 800, 600))):
+            d = difference("menu.jpg", area)
+            if d > 6:
+                raise Failure("the menu's %s differs from the menu picture by %.1f" % (name, d))
+        if cursor() != "":
+            raise Failure("the pointer is hidden over the title menu")
+        width, height, rows = chromium.screenshot(os.path.join(out, "title.png"))
+        if (width, height) != (WIDTH, HEIGHT):
+            raise Failure("screenshot of %dx%d" % (width, height))
+        # Letterboxed: black bars left and right, the picture's own pixels between them.
+        for x, y in ((5, 350), (int(LEFT_BAR) - 2, 100), (WIDTH - 5, 350), (int(WIDTH - LEFT_BAR) + 2, 600)):
+            if max(rows[y][x]) > 8:
+                raise Failure("the page at (%d, %d) is %s, not the black bar" % (x, y, rows[y][x]))
+        menu_pixel = chromium.evaluate(
+            "Array.from(document.getElementById('game').getContext('2d').getImageData(651, 475, 1, 1).data)")
+        px, py = page_point(651, 475)
+        shown = rows[int(py)][int(px)]
+        if sum(abs(a - b) for a, b in zip(shown, menu_pixel[:3])) > 30:
+            raise Failure("the Play button is not where the scaled canvas puts it: %s against %s"
+                          % (shown, menu_pixel[:3]))
+        print("title menu: matches menu.jpg, letterboxed in the %dx%d page" % (WIDTH, HEIGHT))
+
+        # A click on Play, at the page position of the button: the briefing, black with its text.
+        chromium.click(*page_point(651, 475))
+        chromium.wait_for(
+            "%s('menu.jpg', 0, 0, 800, 600).then(d => d > 40)" % DIFFERENCE, "the menu to go", 30)
+        dark = difference("clouds2.jpg", (0, 400, 800, 600))
+        chromium.screenshot(os.path.join(out, "briefing.png"))
+        if cursor() != "none":
+            raise Failure("the pointer shows over the briefing")
+        print("briefing: shown after the click on Play, the pointer hidden (%.0f from the sky)" % dark)
+
+        # A click starts the level: the sky, balloons over it, the crosshair on the pointer.
+        chromium.click(*page_point(400, 300))
+        wait_for_picture("clouds2.jpg", "the level's sky", 45, area=(0, 60, 800, 600))
+        balloons = chromium.wait_for(
+            "%s('clouds2.jpg', 0, 60, 800, 600).then(d => d > 3 && d)" % DIFFERENCE,
+            "balloons over the sky")
+        for x, y in ((200, 300), (600, 420), (120, 500)):
+            chromium.mouse("mouseMoved", *page_point(x, y))
+            x, y = game_point(*page_point(x, y))
+            chromium.wait_for("%s(%d, %d).then(s => s > 0.9)" % (CROSSHAIR, x, y),
+                              "the crosshair at (%d, %d)" % (x, y), 20)
+        chromium.screenshot(os.path.join(out, "level.png"))
+        if cursor() != "none":
+            raise Failure("the pointer shows over the level")
+        print("level: balloons over the sky (%.1f from the bare sky), the crosshair follows the pointer"
+              % balloons)
+
+        # Another tab in front: the hidden page draws nothing until it is shown again.
+        other = chromium.send("Target.createTarget", url="about:blank", session=False)["targetId"]
+        chromium.wait_for("document.hidden", "the game's page to be hidden")
+        before = frames()
+        chromium.wait_for("new Promise(r => setTimeout(() => r(true), 1500))", "a second and a half")
+        hidden_frames = frames() - before
+        chromium.send("Target.closeTarget", targetId=other, session=False)
+        chromium.send("Target.activateTarget", targetId=chromium.target, session=False)
+        chromium.wait_for("!document.hidden", "the game's page to be shown again")
+        resumed = frames()
+        chromium.wait_for("cloudpopWeb.framesShown > %d + 10" % resumed, "frames again once shown")
+        if hidden_frames > 1:
+            raise Failure("the hidden page still drew %d frames in 1.5 s" % hidden_frames)
+        print("hidden page: %d frames in 1.5 s, drawing again once shown" % hidden_frames)
+
+        # Escape: the pause screen, with the pointer back.
+        chromium.key("keyDown", "Escape", "Escape", 27)
+        chromium.key("keyUp", "Escape", "Escape", 27)
+        wait_for_picture("menupause.jpg", "the pause screen", 4)
+        chromium.screenshot(os.path.join(out, "pause.png"))
+        if cursor() != "":
+            raise Failure("the pointer is hidden over the pause screen")
+        print("pause: matches menupause.jpg, the pointer shown")
+
+        # BUY NOW! opens the game's page in a new tab (no host name resolves here: nothing leaves
+        # the machine).
+        chromium.send("Target.setDiscoverTargets", discover=True, session=False)
+        chromium.click(*page_point(160, 500))
+        # The tab is made first and given its address as it starts loading.
+        opened = chromium.wait_for_event(
+            lambda event: event.get("method") in ("Target.targetCreated", "Target.targetInfoChanged")
+            and event["params"]["targetInfo"]["type"] == "page"
+            and "/games/cloudpop/" in event["params"]["targetInfo"]["url"],
+            "a new tab for the game's page")
+        chromium.send("Target.closeTarget", targetId=opened["params"]["targetInfo"]["targetId"],
+                      session=False)
+        chromium.send("Target.activateTarget", targetId=chromium.target, session=False)
+        chromium.wait_for("!document.hidden", "the game's page to be shown again")
+        print("BUY NOW!: %s in a new tab" % opened["params"]["targetInfo"]["url"])
+
+        # The close box ends the game; the page offers to play again, and does.
+        chromium.click(*page_point(775, 22))
+        chromium.wait_for("document.body.dataset.state === 'ended'", "the game to end", 20)
+        if not chromium.evaluate("!document.getElementById('again').hidden && "
+                                 "document.getElementById('game').hidden"):
+            raise Failure("after the game the page shows no offer to play again")
+        chromium.screenshot(os.path.join(out, "ended.png"))
+        chromium.evaluate("document.getElementById('again').click()")
+        wait_for_picture("logo.png", "the splash of a new game", 12)
+        print("close box: the game ended, the page offered to play again and started a new game")
+        print("downloaded: %s" % ", ".join("%s %d bytes" % item for item in sorted(server.sent.items())))
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)

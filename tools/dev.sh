@@ -84,12 +84,13 @@ case "${1:-}" in
     status=0
     ctest --test-dir "$build" --output-on-failure || status=$?
     # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the real
-    # game under Xvfb (slow there, and its code is what the simulated runs cover) and the memcheck
-    # (valgrind cannot run sanitized programs); then each fuzzer for a minute (tests/fuzz).
+    # game on X servers and Wayland (slow there, and its code is what the simulated runs cover)
+    # and the memcheck (valgrind cannot run sanitized programs); then each fuzzer for a minute
+    # (tests/fuzz).
     robustness_status=0
     cmake -S "$here" -B "$build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_SANITIZE=ON >/dev/null &&
       cmake --build "$build-asan" -j "$(nproc)" &&
-      ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck' || robustness_status=$?
+      ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.' || robustness_status=$?
     CC=clang CXX=clang++ cmake -S "$here" -B "$build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_FUZZ=ON >/dev/null &&
       cmake --build "$build-fuzz" -j "$(nproc)" --target picture_fuzzer strip_fuzzer &&
       bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?

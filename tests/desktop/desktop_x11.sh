@@ -100,19 +100,22 @@ to_full_screen() {
   picture=$full_picture scale=$full_scale
   shot "$1"
 }
+# Takes the second shot anew: the same pixels as the first in the region?
 same_pixels() {  # shot shot region
+  shot "$2"
   local d
   d=$(compare -metric RMSE "$shots/$1.png[$3]" "$shots/$2.png[$3]" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
-  awk "BEGIN { exit !($d < 0.01) }" || fail "$2: not the same picture as $1 (difference $d)"
+  awk "BEGIN { exit !($d < 0.01) }"
 }
 
 # The briefing holds still, showing the level and the score: after Alt+Enter twice it shows the
-# same, pixel for pixel.
+# same, pixel for pixel. The window's new size is in place before the game's next frame fills it,
+# so each check waits for that frame.
 to_window 5-briefing-windowed
-shows 5-briefing-windowed "$picture" "$shots/5-briefing.png[$full_picture]" ||
-  fail "5-briefing-windowed: not the briefing"
+wait_for_picture 5-briefing-windowed "$picture" "$shots/5-briefing.png[$full_picture]" 10
 to_full_screen 5-briefing-again
-same_pixels 5-briefing 5-briefing-again "$picture"
+wait_until 10 same_pixels 5-briefing 5-briefing-again "$picture" ||
+  fail "5-briefing-again: not the same picture as 5-briefing"
 
 # In the level the pointer stays on the same point of the picture, both ways, and the crosshair
 # with it.

@@ -26,7 +26,12 @@ Decimal FromScientific(const char* text) {
 
 std::string ScientificText(const Decimal& decimal) {
   std::string text = decimal.digits.substr(0, 1);
-  if (decimal.digits.size() > 1) text += "." + decimal.digits.substr(1);
+  // Appended piece by piece: the Windows cross-compiler (GCC 12) warns falsely of an overlapping
+  // copy in "." + string.
+  if (decimal.digits.size() > 1) {
+    text += '.';
+    text.append(decimal.digits, 1);
+  }
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "e%c%02d", decimal.exponent < 0 ? '-' : '+',
                 std::abs(decimal.exponent));

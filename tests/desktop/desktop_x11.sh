@@ -18,7 +18,7 @@ for tool in Xorg openbox xrandr xdotool xwininfo xprop import compare stream; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [[ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]] || { echo "skipped: no Xorg dummy video driver"; exit 77; }
-. "$here/x_session.sh"
+. "$here/../support/x_session.sh"
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 menu=$assets/images/menu.jpg pause=$assets/images/menupause.jpg

@@ -6,7 +6,7 @@
 # usage: renderer_choice.sh path/to/renderer_probe
 set -euo pipefail
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
-. "$(dirname "$0")/x_session.sh"
+. "$(dirname "$0")/../support/x_session.sh"
 probe=$1
 start_xvfb 800x600
 

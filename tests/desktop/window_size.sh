@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xrdb openbox xdotool xwininfo import compare stream; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-. "$here/x_session.sh"
+. "$here/../support/x_session.sh"
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 menu=$assets/images/menu.jpg

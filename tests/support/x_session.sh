@@ -1,5 +1,6 @@
-# Sourced by the desktop tests: real X servers and a window manager, started on free display
-# numbers and waited for on conditions; everything started here is ended on exit, by its own id.
+# Sourced by every test that starts an X server or waits on a window: real X servers and a window
+# manager, started on free display numbers and waited for on conditions; everything started here
+# is ended on exit, by its own id.
 #   start_xvfb WIDTHxHEIGHT          an Xvfb screen; sets DISPLAY
 #   start_xorg_dummy CONFIG          Xorg with the dummy video driver (modes, RandR, monitors)
 #   start_openbox                    openbox, waited for until it manages the screen

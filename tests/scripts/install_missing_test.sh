@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# tools/install_missing.sh on a system without Debian's package database (no dpkg-query), made
+# here with a PATH of links to every command but dpkg-query, apt-get and the ones a case hides:
+#   - every package the scripts name that Debian has installed here counts as present, so the
+#     build does not stop where everything it needs is installed;
+#   - without apt-get, what is missing (a command, a library's pkg-config module) is named in
+#     words, the Debian package names not, and the script stops.
+# Usage: install_missing_test.sh SOURCE_DIR
+set -uo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() {
+  echo "FAILED: $*"
+  status=1
+}
+
+# bin/: every command on PATH but the hidden ones, as a link.
+make_path() {
+  local bin=$1 dir name
+  shift
+  mkdir -p "$bin"
+  IFS=: read -r -a dirs <<<"$PATH"
+  # The first of a name on PATH wins: ln leaves an existing link alone.
+  for dir in "${dirs[@]}"; do
+    [ -d "$dir" ] && ln -s -t "$bin" "$dir"/* 2>/dev/null
+  done
+  for name in dpkg-query apt-get "$@"; do rm -f "$bin/$name"; done
+}
+
+# Runs install_missing PACKAGE... with PATH=BIN and the environment in ENV (NAME=VALUE...).
+install_missing_with() {
+  local bin=$1
+  shift
+  env PATH="$bin" "${extra_env[@]}" bash -c '. "$1/tools/install_missing.sh"; shift; install_missing "$@"' \
+    install_missing_test "$source_dir" "$@"
+}
+
+# Every package list the scripts pass to install_missing.
+lists=$(awk '/^packages_[a-z_]+="/ { inside = 1 } inside { print } inside && /"$/ { inside = 0 }' \
+  "$source_dir/tools/dev.sh" "$source_dir/tools/windows/build.sh" "$source_dir/tools/web/build.sh")
+# The lists may compute a name (clang's runtime matching its version), with dpkg-query too.
+eval "$lists"
+all=$(for list in $(compgen -v packages_); do echo "${!list}"; done | tr -s ' \n' '\n\n' | sort -u)
+[ -n "$all" ] || fail "no package lists found in tools/dev.sh and the build scripts"
+
+# ---- Present where Debian installed them ------------------------------------------------------
+if command -v dpkg-query >/dev/null; then
+  installed=()
+  for package in $all; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" && installed+=("$package")
+  done
+  make_path "$work/bin"
+  extra_env=()
+  if out=$(install_missing_with "$work/bin" "${installed[@]}" 2>&1); then
+    [ -z "$out" ] && echo "present without dpkg-query: all ${#installed[@]} installed packages of the scripts"
+    [ -z "$out" ] || fail "install_missing printed: $out"
+  else
+    fail "install_missing stopped with everything installed: $out"
+  fi
+else
+  echo "skipped: no Debian package database to say which packages are installed"
+fi
+
+# ---- Missing, no package manager: named in words ----------------------------------------------
+make_path "$work/bin-hidden" xdotool
+mkdir -p "$work/no-modules"
+extra_env=(PKG_CONFIG_LIBDIR="$work/no-modules" PKG_CONFIG_PATH=)
+out=$(install_missing_with "$work/bin-hidden" make xdotool libsdl2-dev 2>&1)
+code=$?
+[ $code = 1 ] || fail "install_missing with xdotool and sdl2 missing ended with $code, not 1"
+for expected in "command xdotool" "pkg-config module sdl2"; do
+  grep -qF "$expected" <<<"$out" || fail "the message does not name \"$expected\": $out"
+done
+for unexpected in libsdl2-dev make; do
+  grep -qw -- "$unexpected" <<<"$out" && fail "the message names $unexpected: $out"
+done
+[ $status = 0 ] && echo "missing, no apt-get: $(echo $out)"
+
+[ $status = 0 ] && echo PASS
+exit $status

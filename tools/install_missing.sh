@@ -23,11 +23,14 @@ install_missing() {
     done
     exit 1
   fi
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  # sudo resets the environment: the variable goes in through env, after it.
+  local as_root=(env DEBIAN_FRONTEND=noninteractive)
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo "${as_root[@]}")
+  # Another apt-get or dpkg run holding the lock is waited for rather than failed on.
+  local apt=(apt-get -o DPkg::Lock::Timeout=900)
   echo "cloudpop: installing ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${as_root[@]}" "${apt[@]}" update -qq
+  "${as_root[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What the scripts use of each Debian package, for systems without Debian's package database:

@@ -55,8 +55,8 @@ work=$(mktemp -d)
 installed=
 # A failed check still removes what it installed.
 cleanup() {
-  [[ -n $installed ]] && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 \
-    purge -y -qq cloudpop >/dev/null 2>&1
+  [[ -n $installed ]] && "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 purge -y -qq cloudpop \
+    >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -88,20 +88,21 @@ for size in 16 24 32 48 64 128 256; do
 done
 
 # ---- Installed, played, removed ----------------------------------------------------------------
-sudo=()
+# sudo resets the environment: the variable goes in through env, after it.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
 if [[ $(id -u) != 0 ]]; then
   if ! sudo -n true 2>/dev/null; then
     echo "skipped: installing the package needs root or sudo without a password"
     installed_checks=skipped
   fi
-  sudo=(sudo -n)
+  as_root=(sudo -n "${as_root[@]}")
 fi
 if [[ ${installed_checks:-} != skipped ]]; then
   # One installation at a time on this machine, whoever runs the tests.
   exec 9>/tmp/cloudpop-package-test.lock
   flock 9
   installed=yes
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
     --no-install-recommends "$deb" >"$work/install.log" 2>&1 || fail "apt-get install: $(cat "$work/install.log")"
   dpkg-query -L cloudpop >"$work/files"
   # A player's PATH, with the games folder in it (root's has none): read from /etc/profile as an
@@ -120,7 +121,7 @@ if [[ ${installed_checks:-} != skipped ]]; then
   mkdir -p "$work/play"
   xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$dist" "$linux_build" "$windows_build" play \
     "$found" "$app_id" "$work/play" || fail "the installed game under Xvfb"
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 purge -y -qq cloudpop \
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 purge -y -qq cloudpop \
     >"$work/remove.log" 2>&1 || fail "apt-get purge: $(cat "$work/remove.log")"
   installed=
   left=$(while read -r path; do if [[ -f $path || -L $path ]]; then echo "$path"; fi; done <"$work/files")

@@ -4,7 +4,9 @@
 #   - every package the scripts name that Debian has installed here counts as present, so the
 #     build does not stop where everything it needs is installed;
 #   - without apt-get, what is missing (a command, a library's pkg-config module) is named in
-#     words, the Debian package names not, and the script stops.
+#     words, the Debian package names not, and the script stops;
+#   - with apt-get, the packages are installed through sudo with DEBIAN_FRONTEND still set
+#     behind sudo's environment reset, waiting for a held lock.
 # Usage: install_missing_test.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
@@ -77,6 +79,36 @@ for unexpected in libsdl2-dev make; do
   grep -qw -- "$unexpected" <<<"$out" && fail "the message names $unexpected: $out"
 done
 [ $status = 0 ] && echo "missing, no apt-get: $(echo $out)"
+
+# ---- Missing, with apt-get: installed through sudo -------------------------------------------
+# A sudo that resets the environment as the real one does, an apt-get that records what it got,
+# and a user that is not root.
+fake=$work/fake
+mkdir -p "$fake"
+cat >"$fake/sudo" <<'EOF'
+#!/usr/bin/env bash
+exec env -i PATH="$PATH" "$@"
+EOF
+cat >"$fake/apt-get" <<EOF
+#!/usr/bin/env bash
+echo "DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-unset} \$*" >>"$work/apt-get.log"
+EOF
+cat >"$fake/id" <<'EOF'
+#!/usr/bin/env bash
+[ "$1" = -u ] && { echo 1000; exit 0; }
+exec /usr/bin/id "$@"
+EOF
+chmod +x "$fake"/*
+for name in sudo id; do rm -f "$work/bin-hidden/$name"; done
+ln -s "$fake"/* "$work/bin-hidden/"
+out=$(install_missing_with "$work/bin-hidden" make xdotool 2>&1) || fail "install_missing with apt-get: $out"
+install=$(grep ' install ' "$work/apt-get.log")
+[[ $install == "DEBIAN_FRONTEND=noninteractive "*"install "*" xdotool" ]] ||
+  fail "apt-get install ran as: ${install:-nothing}"
+while read -r line; do
+  grep -qF -- "-o DPkg::Lock::Timeout=" <<<"$line" || fail "apt-get does not wait for a held lock: $line"
+done <"$work/apt-get.log"
+[ $status = 0 ] && echo "missing, with apt-get, through sudo: $(paste -sd ';' "$work/apt-get.log")"
 
 [ $status = 0 ] && echo PASS
 exit $status

@@ -1,5 +1,6 @@
 // The title menu, the hub between levels, and the progression through the five levels.
 #include "game.h"
+#include "menu_hot_spots.h"
 
 namespace {
 
@@ -20,21 +21,10 @@ constexpr LevelRow kLevels[] = {
 // Menu choice after winning level 5: level 1 again with the score reset.
 constexpr int32_t kStartOver = 6;
 
-// A clickable region over the menu pictures; every bound is exclusive, so a pointer on the
-// border line is outside.
-struct HotSpot {
-  int32_t left, right, top, bottom;
-};
-
-constexpr HotSpot kPlayButton{570, 733, 437, 513};
-constexpr HotSpot kCloseBox{760, 791, 6, 38};
-constexpr HotSpot kHomePageLink{656, 800, 581, 600};
-constexpr HotSpot kBuyLink{82, 243, 456, 548};
-
 bool PointerInside(const HotSpot& spot) {
   const int32_t x = PointerX();
   const int32_t y = PointerY();
-  return x > spot.left && x < spot.right && y > spot.top && y < spot.bottom;
+  return x >= spot.left && x <= spot.right && y >= spot.top && y <= spot.bottom;
 }
 
 bool ClickedOn(const HotSpot& spot) { return PointerInside(spot) && game.mouseClicked == 1; }

@@ -32,6 +32,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "game.h"
 #include "level_session.h"
+#include "menu_hot_spots.h"
 #include "sim/sim_backend.h"
 
 namespace {
@@ -332,6 +333,7 @@ class RandomPlayBackend : public SimBackend {
   void MoveInto(int left, int right, int top, int bottom) {
     Send(InputEvent::Kind::Motion, 0, Between(left, right), Between(top, bottom));
   }
+  void MoveInto(const HotSpot& spot) { MoveInto(spot.left, spot.right, spot.top, spot.bottom); }
   void Click() {
     ++clicks_;
     Send(InputEvent::Kind::ButtonDown, MOUSE_LEFT);
@@ -373,7 +375,7 @@ class RandomPlayBackend : public SimBackend {
       case Screen::Menu:
         // Mostly the Play button or a held Enter; now and then a link, the close box or Escape.
         if (Chance(0.03)) {
-          MoveInto(571, 732, 438, 512);
+          MoveInto(kPlayButton);
           Click();
         }
         if (enterFree && Chance(menuPause_ ? 0.02 : 0.005)) {
@@ -382,14 +384,14 @@ class RandomPlayBackend : public SimBackend {
         }
         if (Chance(0.004)) {
           if (Chance(0.5)) {
-            MoveInto(657, 799, 582, 599);
+            MoveInto(kHomePageLink);
           } else {
-            MoveInto(83, 242, 457, 547);
+            MoveInto(kBuyLink);
           }
           Click();
         }
         if (Chance(0.0005)) {
-          MoveInto(761, 790, 7, 37);
+          MoveInto(kCloseBox);
           Click();
         }
         if (escapeFree && Chance(0.0005)) {

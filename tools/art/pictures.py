@@ -6,7 +6,9 @@ so the balloon bodies must stay exactly where they are.
 """
 
 import math
+import os
 import random
+import re
 
 import cairo
 
@@ -22,11 +24,19 @@ from draw import (
 WEB_ADDRESS = "www.example.com"
 PUBLISHER = "Pipwhistle Games"
 
-# Clickable regions of the menu screens, inclusive pixel bounds (x0, y0, x1, y1).
-HOT_PLAY = (571, 438, 732, 512)
-HOT_CLOSE = (761, 7, 790, 37)
-HOT_HOME = (657, 582, 799, 599)
-HOT_BUY = (83, 457, 242, 547)
+
+def _read_hot_spots():
+    """The menu's clickable regions as the game defines them (game/menu_hot_spots.h), inclusive
+    pixel bounds (x0, y0, x1, y1)."""
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                        "game", "menu_hot_spots.h")
+    with open(path) as f:
+        found = dict((name, tuple(int(v) for v in values)) for name, *values in re.findall(
+            r"HotSpot (k\w+)\{(\d+), (\d+), (\d+), (\d+)\};", f.read()))
+    return found["kPlayButton"], found["kCloseBox"], found["kHomePageLink"], found["kBuyLink"]
+
+
+HOT_PLAY, HOT_CLOSE, HOT_HOME, HOT_BUY = _read_hot_spots()
 
 # Where the visible parts of the menu were drawn, filled in while drawing so
 # the self-check can compare them with the hot spots.

@@ -1,5 +1,5 @@
-// The pictures compiled into the executable (generated at build time from assets/images).
+// The pictures compiled into the executable (the list is assets/pictures.txt).
 #pragma once
 
-// Registers every embedded picture in the asset store under its name, in catalogue order.
+// Registers every embedded picture in the asset store under its name.
 void RegisterEmbeddedPictures();

@@ -8,8 +8,8 @@
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,13 +20,18 @@
 #include "figures.h"
 #include "game.h"
 #include "picture.h"
+#include "picture_catalogue.h"
 
 namespace {
 
-constexpr const char* kPictureNames[] = {
-    "images/baloon1.png",  "images/menu.jpg",    "images/menupause.jpg", "images/menucomp.jpg",
-    "images/explode.png",  "images/baloon2anim.png", "images/clouds2.jpg", "images/prisel.png",
-    "images/font.png",     "images/logo.png",    "images/greenanim.png"};
+// The pictures start-up loads as images (the window icon is handed to the window instead).
+std::vector<const EmbeddedPicture*> StartUpPictures() {
+  std::vector<const EmbeddedPicture*> loaded;
+  for (const EmbeddedPicture* picture : pictures::kAll) {
+    if (std::string_view(picture->name).starts_with("images/")) loaded.push_back(picture);
+  }
+  return loaded;
+}
 
 struct MemoryReader {
   const unsigned char* bytes;
@@ -95,9 +100,8 @@ int DecodeBenchmark(int rounds) {
   NullBackend nothing;
   RegisterEmbeddedPictures();
   std::vector<std::pair<const unsigned char*, size_t>> bytesByName;
-  for (const char* name : kPictureNames) {
-    std::optional<AssetStream> stream = AssetStore::Process().Open((std::string("incbin::") + name).c_str(), false);
-    bytesByName.emplace_back(stream->Bytes(), stream->Size());
+  for (const EmbeddedPicture* picture : StartUpPictures()) {
+    bytesByName.emplace_back(picture->bytes, static_cast<size_t>(*picture->size));
   }
   std::vector<double> platformMillis, bareMillis;
   for (int round = 0; round < rounds; ++round) {
@@ -105,14 +109,14 @@ int DecodeBenchmark(int rounds) {
     InstallBackend(&nothing);  // frees the previous round's pictures
     BenchClock::time_point start = BenchClock::now();
     LoadImages();
-    LoadFontStrip("incbin::images/font.png");
+    LoadFontStrip(pictures::font_png.location);
     platformMillis.push_back(Millis(start));
 
     // Kept to the end of the round, as loaded pictures are kept.
-    std::vector<std::vector<uint8_t>> decoded(std::size(kPictureNames));
+    std::vector<std::vector<uint8_t>> decoded(bytesByName.size());
     std::vector<png_bytep> rows;
     start = BenchClock::now();
-    for (size_t i = 0; i < std::size(kPictureNames); ++i) {
+    for (size_t i = 0; i < bytesByName.size(); ++i) {
       const auto& [bytes, size] = bytesByName[i];
       if (bytes[0] == 0x89) {
         BarePng(bytes, size, decoded[i], rows);

@@ -4,6 +4,7 @@
 
 #include "embedded_pictures.h"
 #include "game.h"
+#include "picture_catalogue.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void PlayLevelFive(BenchBackend& bench) {
   RegisterEmbeddedPictures();
   LoadImages();
   OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
-  LoadFontStrip("incbin::images/font.png");
+  LoadFontStrip(pictures::font_png.location);
   try {
     PlayLevel(kRedCount, kGreenCount, kBaseSpeed, kLevelNumber, kUnreachableTarget);
   } catch (const ProgramQuit&) {

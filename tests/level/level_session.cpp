@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "forwarding_backend.h"
+#include "picture_catalogue.h"
 
 // ---- Allocation counting ----------------------------------------------------------------------
 // Every allocation of the test program is counted, except while the recorder (the backend side)
@@ -133,7 +134,7 @@ LevelSession::LevelSession(const std::string& script, int32_t clockStart, int fr
   recorder_ = std::make_unique<Recorder>(sim_.Backend(), frameLimit);
   InstallBackend(recorder_.get());  // a fresh platform over the recorder
   sim_.StartUp();
-  LoadFontStrip("incbin::images/font.png");
+  LoadFontStrip(pictures::font_png.location);
 }
 
 LevelSession::~LevelSession() = default;

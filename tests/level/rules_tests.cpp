@@ -6,8 +6,9 @@
 #include <climits>
 #include <cmath>
 
-#include "park_miller.h"
 #include "level_session.h"
+#include "park_miller.h"
+#include "picture_catalogue.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TBalloon Balloon(float x, float y, float scale, float speed = 2.0f) {
 TEST(FontText, LoadsTheStripIntoTheGameState) {
   LevelSession session;
   ASSERT_NE(game.imgFont, nullptr);
-  EXPECT_EQ(LoadFontStrip("incbin::images/font.png"), game.imgFont);
+  EXPECT_EQ(LoadFontStrip(pictures::font_png.location), game.imgFont);
   DrawFontText("!z", 0, 0, 0, 0);  // the first and the last of the 90 cells
   EXPECT_EQ(session.TakeDraws(), (std::vector<DrawRecord>{Glyph(0, 0, 0), Glyph(20, 0, 89)}));
 }

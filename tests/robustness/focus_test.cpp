@@ -2,6 +2,7 @@
 // counts for nothing (no pause, no shot), and play goes on with the input that follows.
 #include <gtest/gtest.h>
 
+#include "picture_catalogue.h"
 #include "sim_session.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(FocusChange, MidLevelClearsEveryInputStateAndPlayGoesOn) {
       "@100 key-down 27\n",
       0, true, 1000);
   session.StartUp();
-  LoadFontStrip("incbin::images/font.png");
+  LoadFontStrip(pictures::font_png.location);
   PlayLevel(2, 5, 1, 1, 1000);
 
   // The level ends in frame 101, the first to read the last Escape, not in frame 21.

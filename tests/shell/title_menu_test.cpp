@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_catalogue.h"
 #include "sim_session.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST(PlayGame, StartsOverAtLevelOneWithTheScoreResetAndKeepsTheLevelReached) {
   // again until another Escape.
   SimSession session(ClickAt(650, 475) + "@20 key-down 27\n@22 key-up 27\n@24 key-down 27\n");
   session.StartUp();
-  LoadFontStrip("incbin::images/font.png");
+  LoadFontStrip(pictures::font_png.location);
   game.currentLevel = 6;
   game.menuChoice = 5;
   game.score = 10450;

@@ -32,6 +32,14 @@ ASSETS = os.path.join(REPO, "assets", "images")
 ICONS = os.path.join(REPO, "assets", "icons")
 ICON_FILES = ["icon-%d.png" % n for n in icons.ICON_SIZES] + ["icon.svg", "icon.ico"]
 
+
+def listed_pictures():
+    """The file names under images/ in assets/pictures.txt, the game's one list of what it embeds."""
+    with open(os.path.join(REPO, "assets", "pictures.txt")) as f:
+        names = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+    return [name[len("images/"):] for name in names if name.startswith("images/")]
+
+
 # registered name -> (draw function, writer)
 CATALOGUE = [
     ("clouds2.jpg", P.sky_picture, draw.save_jpeg),
@@ -103,6 +111,11 @@ def self_check(out_dir, icons_dir):
     def expect(ok, what):
         if not ok:
             faults.append(what)
+
+    drawn = sorted(name for name, _, _ in CATALOGUE)
+    expect(drawn == sorted(listed_pictures()) == sorted(FORMATS),
+           "the pictures drawn %s, listed in assets/pictures.txt %s and checked %s differ"
+           % (drawn, sorted(listed_pictures()), sorted(FORMATS)))
 
     imgs = {}
     for name, (w, h, kind) in FORMATS.items():

@@ -59,7 +59,7 @@ void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   long allocations = HeapAllocations();
   long sdlAllocations = SdlAllocationsNow();
   if (frame > 0) {
-    FrameRecord record;
+    FrameTiming record;
     record.micros = std::chrono::duration<double, std::micro>(now - frameStart_).count();
     record.allocations = allocations - allocationsAtStart_;
     record.sdlAllocations = sdlAllocations - sdlAllocationsAtStart_;

@@ -31,7 +31,8 @@ struct BenchPlan {
   std::function<long()> sdlAllocations;
 };
 
-struct FrameRecord {
+// What one presented frame cost: its time, its allocations, and how its present went.
+struct FrameTiming {
   double micros = 0.0;         // the frame's work, from the previous boundary to this one
   long allocations = 0;        // operator new calls in that span
   long sdlAllocations = 0;     // SDL_malloc, SDL_calloc and SDL_realloc calls in that span
@@ -48,7 +49,7 @@ class BenchBackend : public ForwardingBackend {
  public:
   BenchBackend(Backend& inner, BenchPlan plan);
 
-  const std::vector<FrameRecord>& Frames() const { return frames_; }
+  const std::vector<FrameTiming>& Frames() const { return frames_; }
   // The draws of the frame just presented, and the clear colour it started from.
   const std::vector<SpriteDraw>& FrameDraws() const { return frameDraws_; }
   uint8_t ClearRed() const { return clearRed_; }
@@ -77,7 +78,7 @@ class BenchBackend : public ForwardingBackend {
   int64_t virtualNow_ = 0;
   int64_t lastClick_ = 0;
   std::deque<InputEvent> injected_;
-  std::vector<FrameRecord> frames_;
+  std::vector<FrameTiming> frames_;
   std::vector<SpriteDraw> frameDraws_;
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
   bool clicked_ = false;

@@ -20,10 +20,10 @@
 namespace {
 
 // Allocations beyond the one record of a newly fired shot.
-void AllocationFigures(const char* prefix, const std::vector<FrameRecord>& frames) {
+void AllocationFigures(const char* prefix, const std::vector<FrameTiming>& frames) {
   long beyondShots = 0, shots = 0;
   std::vector<double> sdl;
-  for (const FrameRecord& frame : frames) {
+  for (const FrameTiming& frame : frames) {
     long expected = frame.clickBefore ? 1 : 0;
     shots += expected;
     beyondShots += frame.allocations > expected ? frame.allocations - expected : 0;
@@ -82,7 +82,7 @@ int LogicBenchmark(int frames) {
   plan.aim = AimAtBalloon;
   BenchBackend bench(nothing, plan);
   PlayLevelFive(bench);
-  std::vector<FrameRecord> measured = Measured(bench);
+  std::vector<FrameTiming> measured = Measured(bench);
   std::vector<double> micros = Micros(measured);
   Figure("logic_frame_us_median", Median(micros));
   Figure("logic_frame_us_p99", Percentile(micros, 0.99));
@@ -121,7 +121,7 @@ int RenderBenchmark(int frames) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.Renderer(), &info);
   std::printf("renderer %s on %s\n", info.name, SDL_GetCurrentVideoDriver());
-  std::vector<FrameRecord> measured = Measured(bench);
+  std::vector<FrameTiming> measured = Measured(bench);
   std::vector<double> micros = Micros(measured);
   double gameMedian = Median(micros), bareMedian = Median(bareMicros);
   Figure("render_frame_us_median", gameMedian);

@@ -49,13 +49,13 @@ void PlayLevelFive(BenchBackend& bench) {
   }
 }
 
-std::vector<FrameRecord> Measured(const BenchBackend& bench) {
+std::vector<FrameTiming> Measured(const BenchBackend& bench) {
   const auto& frames = bench.Frames();
   return {frames.begin() + 1 + kRiseFrames, frames.end()};
 }
 
-std::vector<double> Micros(const std::vector<FrameRecord>& frames) {
+std::vector<double> Micros(const std::vector<FrameTiming>& frames) {
   std::vector<double> micros;
-  for (const FrameRecord& frame : frames) micros.push_back(frame.micros);
+  for (const FrameTiming& frame : frames) micros.push_back(frame.micros);
   return micros;
 }

@@ -16,5 +16,5 @@ void AimAtBalloon(int& x, int& y);
 // unreachable target until `bench` ends the run.
 void PlayLevelFive(BenchBackend& bench);
 // The measured frames: those after the briefing's and the rise.
-std::vector<FrameRecord> Measured(const BenchBackend& bench);
-std::vector<double> Micros(const std::vector<FrameRecord>& frames);
+std::vector<FrameTiming> Measured(const BenchBackend& bench);
+std::vector<double> Micros(const std::vector<FrameTiming>& frames);

@@ -27,34 +27,42 @@ struct TShot {
   int32_t blastCell = 0;     // fireball cell drawn last
 };
 
+// Every field is read and written by the game's procedures only; the platform never sees it.
 struct GameState {
-  int32_t screenWidth = 800;
+  int32_t screenWidth = 800;   // display pixels, fixed: the display's size and the spawn range
   int32_t screenHeight = 600;
-  int32_t score = 0;         // carried from level to level; may go negative
-  int32_t currentLevel = 1;  // the level the menu's Play button starts (1 to 7)
-  int32_t menuChoice = 0;    // result of a menu visit: 0 quit, 1 to 5 a level, 6 start over, 7 won
-  int32_t menuDone = 0;      // flags hold 0 or 1
-  int32_t menuEscape = 0;
+  int32_t score = 0;         // carried from level to level; may go negative; wraps at 32 bits
+  // The level the menu's Play button starts (1 to 7: 6 is level 1 again after level 5, 7 the game
+  // won twice); one up each time a level's target is beaten (level.cpp).
+  int32_t currentLevel = 1;
+  // The result of a menu visit (title_menu.cpp): 0 quit, 1 to 5 a level, 6 start over, 7 won.
+  int32_t menuChoice = 0;
+  int32_t menuDone = 0;      // 1 once this frame's menu input decided the visit, else 0
+  int32_t menuEscape = 0;    // 1 in a menu frame where Escape was pressed, else 0
+  // 1 in a menu frame with a click, or once a briefing's click (or held Enter or Escape) ends
+  // it; set back to 0 before each briefing, so level play reads 1 throughout.
   int32_t mouseClicked = 0;
-  int32_t levelOver = 0;
-  float spinAngle = 0.0f;  // degrees; turns the hit effects, never reset
+  int32_t levelOver = 0;     // 0 while a level runs; 1 once Escape or a beaten target ends it
+  float spinAngle = 0.0f;    // degrees; +3 each level frame, turns the hit effects, never reset
 
+  // The balloons of the level being played (empty outside a level), visited in order of record
+  // identity, and the shots fired in it (pending or live; spent ones are removed).
   TList<TBalloon> redBalloons;
   TList<TBalloon> greenBalloons;
   TList<TShot> shots;
 
-  // Loaded at start-up, never replaced.
-  TImage* imgBackground = nullptr;
-  TImage* imgCrosshair = nullptr;
-  TImage* imgMenu = nullptr;
-  TImage* imgMenuPause = nullptr;
-  TImage* imgMenuComplete = nullptr;
+  // Loaded at start-up, never replaced (nullptr if a picture failed to load: drawn as nothing).
+  TImage* imgBackground = nullptr;    // the level's sky
+  TImage* imgCrosshair = nullptr;     // drawn at the pointer in a level
+  TImage* imgMenu = nullptr;          // title menu, before the first level
+  TImage* imgMenuPause = nullptr;     // menu after a level left with Escape
+  TImage* imgMenuComplete = nullptr;  // menu after a level won
   TImage* imgRedBalloon = nullptr;
-  TImage* imgExplosion = nullptr;
-  TImage* imgGreenBalloon = nullptr;
-  TImage* imgLogo = nullptr;
-  TImage* imgBlast = nullptr;
-  TImage* imgFont = nullptr;
+  TImage* imgExplosion = nullptr;     // the ring of stars of a shot's effect
+  TImage* imgGreenBalloon = nullptr;  // a strip of 5 cells
+  TImage* imgLogo = nullptr;          // the splash
+  TImage* imgBlast = nullptr;         // the fireball, a strip of 26 cells
+  TImage* imgFont = nullptr;          // the font strip, loaded once the display is open
 };
 
 // The one game state of the run.

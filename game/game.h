@@ -13,6 +13,9 @@ int StartGame();
 GameProgress ReadProgress();
 // Loads every picture but the font strip, as start-up does before the display opens.
 void LoadImages();
+// Start-up's steps before the splash: the embedded pictures registered, every picture but the
+// font strip loaded, and the display opened.
+void LoadPicturesAndOpenDisplay();
 
 // Logo splash (splash.cpp).
 int ShowSplash();

@@ -22,13 +22,17 @@ void LoadImages() {
 
 GameProgress ReadProgress() { return {game.score, game.currentLevel}; }
 
-int StartGame() {
-  SetAppTitle("Cloudpop v1.0_demo");
-  SetAppIcon(pictures::icon_64_png.location);
+void LoadPicturesAndOpenDisplay() {
   RegisterEmbeddedPictures();
   LoadImages();
   // The three lists are part of the state, created empty with it.
   OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
+}
+
+int StartGame() {
+  SetAppTitle("Cloudpop v1.0_demo");
+  SetAppIcon(pictures::icon_64_png.location);
+  LoadPicturesAndOpenDisplay();
   ShowSplash();
   // The splash leaves the alpha just below 0, which would hide everything drawn after it.
   SetDrawAlpha(1.0f);

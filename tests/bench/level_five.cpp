@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "embedded_pictures.h"
 #include "game.h"
 #include "picture_catalogue.h"
 
@@ -39,9 +38,7 @@ void AimAtBalloon(int& x, int& y) {
 void PlayLevelFive(BenchBackend& bench) {
   InstallBackend(&bench);
   game = GameState{};
-  RegisterEmbeddedPictures();
-  LoadImages();
-  OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
+  LoadPicturesAndOpenDisplay();
   LoadFontStrip(pictures::font_png.location);
   try {
     PlayLevel(kRedCount, kGreenCount, kBaseSpeed, kLevelNumber, kUnreachableTarget);

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "embedded_pictures.h"
 #include "sim_session.h"
 
 namespace {
@@ -112,9 +111,7 @@ class TwelveMillisecondDisplay : public SimBackend {
 int32_t OpenOnTwelveMillisecondDisplay(TwelveMillisecondDisplay& display) {
   InstallBackend(&display);
   game = GameState{};
-  RegisterEmbeddedPictures();
-  LoadImages();
-  OpenScreen(800, 600, 32, 85, 0);
+  LoadPicturesAndOpenDisplay();
   return ClockMillis();
 }
 

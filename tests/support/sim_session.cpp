@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "embedded_pictures.h"
-
 SimSession::SimSession(const std::string& script, int32_t clockStart, bool traceDraws,
                        int64_t maxFrames) {
   SimOptions options;
@@ -20,11 +18,7 @@ SimSession::SimSession(const std::string& script, int32_t clockStart, bool trace
   game = GameState{};
 }
 
-void SimSession::StartUp() {
-  RegisterEmbeddedPictures();
-  LoadImages();
-  OpenScreen(game.screenWidth, game.screenHeight, 32, 85, 0);
-}
+void SimSession::StartUp() { LoadPicturesAndOpenDisplay(); }
 
 std::vector<std::string> SimSession::TraceLines() const {
   std::vector<std::string> lines;

@@ -89,9 +89,9 @@ std::optional<Aim> FindAim(bool red) {
     const auto& balloons = red ? frame.red : frame.green;
     for (size_t i = 0; i < balloons.size(); ++i) {
       const TBalloon& b = balloons[i].value;
-      const double s = b.scale;
-      const int32_t x = red ? static_cast<int32_t>(b.x + 45 * s) : static_cast<int32_t>(b.x + 10 + 40 * s);
-      const int32_t y = red ? static_cast<int32_t>(b.y + 55 * s) : static_cast<int32_t>(b.y + 10 + 92.5 * s);
+      const HitBox box = red ? RedHitBox(b) : GreenHitBox(b);
+      const int32_t x = static_cast<int32_t>(box.MiddleX());
+      const int32_t y = static_cast<int32_t>(box.MiddleY());
       if (x < 20 || x > 780 || y < 20 || y > 450 || !inBox(b, x, y)) continue;
       bool clear = true;
       for (int f = hit - 1; f <= hit + 40 && clear; ++f) {

@@ -174,16 +174,6 @@ SimSession& LevelSession::Sim() { return sim_; }
 
 // ---- Rules, restated --------------------------------------------------------------------------
 
-bool InRedBox(const TBalloon& b, int32_t x, int32_t y) {
-  double bx = b.x, by = b.y, s = b.scale, sx = x, sy = y;
-  return bx < sx && bx > sx - 90.0 * s && by > sy - 110.0 * s && by < sy;
-}
-
-bool InGreenBox(const TBalloon& b, int32_t x, int32_t y) {
-  double gx = b.x, gy = b.y, s = b.scale, sx = x, sy = y;
-  return gx < sx - 20.0 && gx > sx - 80.0 * s && gy > sy - 185.0 * s && gy < sy - 20.0;
-}
-
 void AddCentredText(std::vector<DrawRecord>& draws, std::string_view text, int32_t x, int32_t y,
                     int blend, int alpha255, float rotation, float scaleX, float scaleY) {
   int32_t left = x - 10 * static_cast<int32_t>(text.size());

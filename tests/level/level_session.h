@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hit_boxes.h"
 #include "sim_session.h"
 
 // One DrawSprite as the backend received it.
@@ -85,9 +86,6 @@ class LevelSession {
 };
 
 // ---- Rules, restated for the checks -----------------------------------------------------------
-
-bool InRedBox(const TBalloon& b, int32_t x, int32_t y);
-bool InGreenBox(const TBalloon& b, int32_t x, int32_t y);
 
 // The draws DrawFontText must make for `text` centred on (x, y) under `state`.
 void AddCentredText(std::vector<DrawRecord>& draws, std::string_view text, int32_t x, int32_t y,

@@ -31,8 +31,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "game.h"
-#include "level_session.h"
+#include "hit_boxes.h"
 #include "menu_hot_spots.h"
+#include "screens.h"
 #include "sim/sim_backend.h"
 
 namespace {
@@ -62,18 +63,6 @@ constexpr float kGreenKnockLow = -1050.0f, kGreenKnockHigh = -900.0f;
 
 constexpr size_t kHeapSlack = 64 * 1024;  // far above what the lists' reserved room can grow by
 
-enum class Screen { None, Splash, Menu, Briefing, Level };
-const char* ScreenName(Screen screen) {
-  switch (screen) {
-    case Screen::Splash: return "splash";
-    case Screen::Menu: return "menu";
-    case Screen::Briefing: return "briefing";
-    case Screen::Level: return "level";
-    case Screen::None: break;
-  }
-  return "none";
-}
-
 struct RunComplete {};
 struct InvariantBroken {
   std::string what;
@@ -101,19 +90,7 @@ class RandomPlayBackend : public SimBackend {
     newGame_ = true;
   }
 
-  void Draw(const SpriteDraw& draw) override {
-    const char* name = draw.imageName;
-    if (std::strcmp(name, "images/logo.png") == 0) {
-      screen_ = Screen::Splash;
-    } else if (std::strcmp(name, "images/clouds2.jpg") == 0) {
-      screen_ = Screen::Level;
-    } else if (std::strstr(name, "images/menu") == name) {
-      screen_ = Screen::Menu;
-      menuPause_ = std::strcmp(name, "images/menupause.jpg") == 0;
-    } else if (std::strcmp(name, "images/font.png") == 0 && screen_ == Screen::None) {
-      screen_ = Screen::Briefing;
-    }
-  }
+  void Draw(const SpriteDraw& draw) override { screens_.Drew(draw.imageName); }
 
   void OpenUrl(const char*) override { ++urlsOpened_; }
   void WriteConsoleLine(const char* text) override {
@@ -129,12 +106,12 @@ class RandomPlayBackend : public SimBackend {
 
   void FrameBoundary(int frame, int32_t clock) override {
     if (frame > 0) {
+      screen_ = screens_.EndFrame();
       Check(frame, clock);
       Remember();
       if (frame % kHeapSampleFrames == 0) heapSamples_.push_back(HeapInUse());
       GenerateInput(frame);
       previousScreen_ = screen_;
-      screen_ = Screen::None;
       if (frame >= frameLimit_) throw RunComplete{};
     }
     SimBackend::FrameBoundary(frame, clock);
@@ -144,8 +121,11 @@ class RandomPlayBackend : public SimBackend {
   bool Report(int64_t frames) const {
     std::printf("frames %lld, virtual time %.0f s\n", static_cast<long long>(frames), Now() / 1000.0);
     std::printf("frames by screen: splash %lld, menu %lld, briefing %lld, level %lld\n",
-                static_cast<long long>(screenFrames_[1]), static_cast<long long>(screenFrames_[2]),
-                static_cast<long long>(screenFrames_[3]), static_cast<long long>(screenFrames_[4]));
+                static_cast<long long>(FramesOf(Screen::Splash)),
+                static_cast<long long>(FramesOf(Screen::Title) + FramesOf(Screen::Pause) +
+                                       FramesOf(Screen::Complete)),
+                static_cast<long long>(FramesOf(Screen::Briefing)),
+                static_cast<long long>(FramesOf(Screen::Level)));
     std::printf("games %lld, \"You are the best\" %lld, levels started (1-5):", static_cast<long long>(games_),
                 static_cast<long long>(wins_));
     for (long long started : levelsStarted_) std::printf(" %lld", started);
@@ -185,6 +165,8 @@ class RandomPlayBackend : public SimBackend {
                           "): " + what};
   }
 
+  int64_t FramesOf(Screen screen) const { return screenFrames_[static_cast<int>(screen)]; }
+
   static bool IsFlag(int32_t value) { return value == 0 || value == 1; }
 
   void Check(int frame, int32_t clock) {
@@ -205,15 +187,15 @@ class RandomPlayBackend : public SimBackend {
       // The score is reset only on the way from a menu to a start-over's briefing, or for a new
       // game; otherwise it stays as the last level left it.
       bool reset = game.score == 0 &&
-                   ((screen_ == Screen::Briefing && previousScreen_ == Screen::Menu && game.currentLevel >= 6) ||
+                   ((screen_ == Screen::Briefing && IsMenu(previousScreen_) && game.currentLevel >= 6) ||
                     newGame_);
       if (game.score != scoreBefore_ && !reset) Fail(frame, "the score changed outside a level");
-      if (screen_ == Screen::Briefing && previousScreen_ == Screen::Menu) {
+      if (screen_ == Screen::Briefing && IsMenu(previousScreen_)) {
         ++levelsStarted_[std::clamp(game.menuChoice, 1, 5) - 1];
         if (game.currentLevel >= 6) ++startOvers_;
         levelAtStart_ = game.currentLevel;
       }
-      if (screen_ == Screen::Menu && previousScreen_ == Screen::Level && game.currentLevel > levelAtStart_) {
+      if (IsMenu(screen_) && previousScreen_ == Screen::Level && game.currentLevel > levelAtStart_) {
         ++levelsWon_;
       }
       newGame_ = false;
@@ -372,13 +354,15 @@ class RandomPlayBackend : public SimBackend {
       case Screen::Splash:
         if (Chance(0.01)) Click();
         break;
-      case Screen::Menu:
+      case Screen::Title:
+      case Screen::Pause:
+      case Screen::Complete:
         // Mostly the Play button or a held Enter; now and then a link, the close box or Escape.
         if (Chance(0.03)) {
           MoveInto(kPlayButton);
           Click();
         }
-        if (enterFree && Chance(menuPause_ ? 0.02 : 0.005)) {
+        if (enterFree && Chance(screen_ == Screen::Pause ? 0.02 : 0.005)) {
           ++enters_;
           PressKey(KEY_ENTER, enterReleaseAt_, frame);
         }
@@ -431,10 +415,10 @@ class RandomPlayBackend : public SimBackend {
     size_t count = game.greenBalloons.Count(), first = static_cast<size_t>(Between(0, static_cast<int>(count) - 1));
     for (size_t n = 0; n < count; ++n) {
       const TBalloon& green = game.greenBalloons[(first + n) % count];
-      float y = green.y - 8.0f * green.speed;
-      if (green.speed <= 0.0f || green.y > 690.0f || y < -150.0f) continue;
-      int x = static_cast<int>(green.x + 10.0f + 40.0f * green.scale) + Between(-8, 8);
-      int top = static_cast<int>(y + 20.0f), bottom = static_cast<int>(y + 185.0f * green.scale);
+      HitBox box = GreenHitBox(green, 8);
+      if (green.speed <= 0.0f || green.y > 690.0f || box.top < -130.0) continue;
+      int x = static_cast<int>(box.MiddleX()) + Between(-8, 8);
+      int top = static_cast<int>(box.top), bottom = static_cast<int>(box.bottom);
       Send(InputEvent::Kind::Motion, 0, std::clamp(x, 0, 799), std::clamp(Between(top, bottom), 0, 599));
       return;
     }
@@ -443,8 +427,8 @@ class RandomPlayBackend : public SimBackend {
   int64_t frameLimit_;
   std::mt19937_64 random_;
   std::deque<InputEvent> input_;
+  ScreenWatch screens_;
   Screen screen_ = Screen::None, previousScreen_ = Screen::None;
-  bool menuPause_ = false;
   bool newGame_ = true;
   int64_t enterReleaseAt_ = -1, escapeReleaseAt_ = -1, focusBackAt_ = -1;
 
@@ -453,7 +437,7 @@ class RandomPlayBackend : public SimBackend {
   int32_t scoreBefore_ = 0, levelAtStart_ = 1;
   std::vector<size_t> heapSamples_;
 
-  int64_t screenFrames_[5] = {};
+  int64_t screenFrames_[static_cast<int>(Screen::Level) + 1] = {};
   int64_t games_ = 1, wins_ = 0, levelsStarted_[5] = {}, levelsWon_ = 0, startOvers_ = 0;
   int64_t clicks_ = 0, enters_ = 0, escapes_ = 0, focusLosses_ = 0, urlsOpened_ = 0;
   int64_t shotsFired_ = 0, hits_ = 0, tangledFrames_ = 0, escapesSeen_ = 0;

@@ -20,6 +20,8 @@
 
 #include "forwarding_backend.h"
 #include "game.h"
+#include "hit_boxes.h"
+#include "screens.h"
 #include "sim/sim_backend.h"
 
 namespace {
@@ -34,9 +36,6 @@ struct Point {
   int x, y;
 };
 
-// What a frame drew, as a set of bits.
-enum Screen : unsigned { kMenu = 1, kPause = 2, kSky = 4, kFont = 8 };
-
 // Over a simulated backend without a trace: the bot reads what each frame drew, answers with
 // input of its own and writes that input to the script.
 class BotBackend : public ForwardingBackend {
@@ -45,18 +44,7 @@ class BotBackend : public ForwardingBackend {
 
   bool Won() const { return won_; }
 
-  void Draw(const SpriteDraw& draw) override {
-    const char* name = draw.imageName;
-    if (std::strcmp(name, "images/menu.jpg") == 0 || std::strcmp(name, "images/menucomp.jpg") == 0) {
-      drawn_ |= kMenu;
-    } else if (std::strcmp(name, "images/menupause.jpg") == 0) {
-      drawn_ |= kMenu | kPause;
-    } else if (std::strcmp(name, "images/clouds2.jpg") == 0) {
-      drawn_ |= kSky;
-    } else if (std::strcmp(name, "images/font.png") == 0) {
-      drawn_ |= kFont;
-    }
-  }
+  void Draw(const SpriteDraw& draw) override { screens_.Drew(draw.imageName); }
   void WriteConsoleLine(const char* text) override {
     won_ = std::strcmp(text, "You are the best") == 0;
   }
@@ -71,15 +59,15 @@ class BotBackend : public ForwardingBackend {
     ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
     if (frame > kFrameLimit) throw ProgramQuit{};
     frame_ = frame;
-    if (drawn_ & kMenu) {
+    shown_ = screens_.EndFrame();
+    if (IsMenu(shown_)) {
       Menu();
-    } else if (drawn_ & kSky) {
+    } else if (shown_ == Screen::Level) {
       LevelFrame();
-    } else if (drawn_ & kFont) {
+    } else if (shown_ == Screen::Briefing) {
       Briefing();
     }
-    previous_ = drawn_;
-    drawn_ = 0;
+    previous_ = shown_;
   }
 
  private:
@@ -105,8 +93,8 @@ class BotBackend : public ForwardingBackend {
   void Menu() {
     levelFrames_ = 0;
     Release(enterHeld_, KEY_ENTER);
-    if (previous_ == drawn_) return;  // once per visit
-    if (drawn_ & kPause) {
+    if (previous_ == shown_) return;  // once per visit
+    if (shown_ == Screen::Pause) {
       Key(true, KEY_ENTER);
       enterHeld_ = true;
     } else {
@@ -117,7 +105,7 @@ class BotBackend : public ForwardingBackend {
 
   void Briefing() {
     Release(enterHeld_, KEY_ENTER);
-    if (previous_ != drawn_) Click();
+    if (previous_ != shown_) Click();
   }
 
   void LevelFrame() {
@@ -152,10 +140,9 @@ class BotBackend : public ForwardingBackend {
       if (targetedUntil_[i] > frame_) continue;
       // Above the speed-refresh line and rising, so the speed is the one it keeps.
       if (green.speed <= 0.0f || green.y > 690.0f) continue;
-      double scale = green.scale;
-      Point point{static_cast<int>(green.x + (20.0 + 80.0 * scale) / 2.0), 0};
-      double top = green.y - kFirstLiveFrame * double{green.speed} + 20.0;
-      double bottom = green.y - (kFirstLiveFrame + 4) * double{green.speed} + 185.0 * scale;
+      HitBox live = GreenHitBox(green, kFirstLiveFrame);
+      Point point{static_cast<int>(live.MiddleX()), 0};
+      double top = live.top, bottom = GreenHitBox(green, kFirstLiveFrame + 4).bottom;
       if (top < -170.0) continue;  // leaves through the top before the shot is live
       point.y = static_cast<int>(std::clamp((top + bottom) / 2.0, 2.0, 597.0));
       if (point.y <= top + 2.0 || point.y >= bottom - 2.0) continue;
@@ -172,11 +159,11 @@ class BotBackend : public ForwardingBackend {
   bool NearRed(Point point) const {
     for (size_t i = 0; i < game.redBalloons.Count(); ++i) {
       const TBalloon& red = game.redBalloons[i];
-      double scale = red.scale;
-      if (point.x < red.x - 5.0 || point.x > red.x + 90.0 * scale + 5.0) continue;
+      HitBox now = RedHitBox(red);
+      if (point.x < now.left - 5.0 || point.x > now.right + 5.0) continue;
       for (int k = kFirstLiveFrame - 2; k <= kLastLiveFrame + 2; ++k) {
-        double y = red.y - k * double{red.speed};
-        if (point.y > y - 5.0 && point.y < y + 110.0 * scale + 5.0) return true;
+        HitBox then = RedHitBox(red, k);
+        if (point.y > then.top - 5.0 && point.y < then.bottom + 5.0) return true;
       }
     }
     return false;
@@ -186,7 +173,8 @@ class BotBackend : public ForwardingBackend {
   std::FILE* script_;
   std::array<InputEvent, 16> pending_{};  // a ring: events sent and not yet read
   size_t pendingFirst_ = 0, pendingEnd_ = 0;
-  unsigned drawn_ = 0, previous_ = 0;  // Screen bits of this frame and of the one before
+  ScreenWatch screens_;
+  Screen shown_ = Screen::None, previous_ = Screen::None;  // this frame's screen and the last one's
   std::array<int, 32> targetedUntil_{};  // green balloon -> last frame a shot may hit it
   int frame_ = 0;
   int levelFrames_ = 0;

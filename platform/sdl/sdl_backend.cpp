@@ -15,6 +15,8 @@
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+
+#include "x11_connection.h"
 #endif
 
 #include <algorithm>
@@ -217,6 +219,22 @@ bool WindowManaged(SDL_Window* window) {
   return true;
 }
 
+#ifdef SDL_VIDEO_DRIVER_X11
+// The X display connection behind the window, where it is on X11.
+Display* X11DisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) return info.info.x11.display;
+  return nullptr;
+}
+#endif
+
+// Set, and not empty: an empty variable is a common way of unsetting it.
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
 // Places an X window directly, as only a window manager otherwise would.
 void PlaceUnmanagedWindow(SDL_Window* window, const SDL_Rect& where) {
 #ifdef SDL_VIDEO_DRIVER_X11
@@ -254,18 +272,26 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Start(std::string& error) {
-  const char* chosenDriver = SDL_getenv("SDL_VIDEODRIVER");
-  bool driverChosen = chosenDriver != nullptr && chosenDriver[0] != '\0';
+  bool driverChosen = Named("SDL_VIDEODRIVER");
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
-  // Set but empty is a common way of unsetting it; SDL would take it as a choice.
-  if (chosenDriver != nullptr && !driverChosen) unsetenv("SDL_VIDEODRIVER");
+  // SDL would take an empty name as a choice.
+  if (!driverChosen) unsetenv("SDL_VIDEODRIVER");
   // Without a desktop session SDL would try every driver, printing their complaints, and fall
   // back to drawing nowhere.
-  if (!driverChosen && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
-    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (!driverChosen && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY names one";
     return false;
   }
-  if (!driverChosen && SDL_getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!driverChosen && !Named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+#ifdef SDL_VIDEO_DRIVER_X11
+  // SDL says only that X11 is not available, or later that no renderer matches: the display is
+  // tried here first, for a reason that names it.
+  const char* videoDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable, else the hint
+  if (videoDriver != nullptr && std::strcmp(videoDriver, "x11") == 0) {
+    error = X11DisplayProblem(SDL_getenv("DISPLAY"));
+    if (!error.empty()) return false;
+  }
 #endif
   // Players expect Alt+Tab to leave a full-screen game as it was, not minimised.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -307,6 +333,9 @@ bool SdlBackend::Start(std::string& error) {
   // where OpenGL itself is drawn in software. Wayland has no such way: SDL's texture serves there.
   if (driver == nullptr || std::strcmp(driver, "wayland") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_AddEventWatch(NoteQuitEvent, nullptr);
+#ifdef SDL_VIDEO_DRIVER_X11
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) ReportLostX11Connection();
+#endif
   return true;
 }
 
@@ -352,18 +381,19 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   // same frames, in time, memory and start-up, so the software renderer draws on machines
   // without a GPU. SDL_RENDER_DRIVER still chooses any renderer.
   int software = RenderDriverIndex("software");
-  if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr) {
-    CreateRenderer(-1);
-  } else if (!GpuDevicePresent()) {
-    CreateRenderer(software);
-  } else {
-    CreateRenderer(-1);
-    if (SoftwareRasteriser(OpenGlRendererName(renderer_))) {
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
-      CreateRenderer(software);
-    }
+  bool rendererChosen = Named("SDL_RENDER_DRIVER");
+  int first = rendererChosen || GpuDevicePresent() ? -1 : software;
+  std::string failure;
+  bool made = CreateRenderer(first, failure);
+  if (made && !rendererChosen && first != software && SoftwareRasteriser(OpenGlRendererName(renderer_))) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    made = false;
   }
+  // OpenGL fails where the software renderer need not: on a display without GLX, or with its
+  // driver short of memory.
+  if (!made && first != software) made = CreateRenderer(software, failure);
+  if (!made) throw DisplayError(failure);
   // The game draws in its own pixels; a larger display shows them scaled to fit, letterboxed.
   SDL_RenderSetLogicalSize(renderer_, request.width, request.height);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -371,12 +401,26 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   SDL_RaiseWindow(window_);
 }
 
-void SdlBackend::CreateRenderer(int driver) {
+bool SdlBackend::CreateRenderer(int driver, std::string& failure) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  // An OpenGL driver refused by the X server (short of memory, say) would otherwise end the
+  // program in Xlib's default error handler.
+  X11ErrorCatcher xErrors(X11DisplayOf(window_));
+#endif
   renderer_ = SDL_CreateRenderer(window_, driver, SDL_RENDERER_PRESENTVSYNC);
   vsync_ = renderer_ != nullptr;
   // Some drivers refuse vertical sync; the software pacer serves then.
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, driver, 0);
-  if (renderer_ == nullptr) throw DisplayError(SDL_GetError());
+  failure = renderer_ == nullptr ? SDL_GetError() : "";
+#ifdef SDL_VIDEO_DRIVER_X11
+  if (std::string xError = xErrors.FirstError(); !xError.empty()) {
+    // A renderer made through an X error cannot be trusted to draw.
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    failure = "the X server refused the renderer: " + xError;
+  }
+#endif
+  return renderer_ != nullptr;
 }
 
 void SdlBackend::EnterFullScreen() {

@@ -50,8 +50,9 @@ class SdlBackend : public Backend {
   void WriteConsoleLine(const char* text) override;
 
  private:
-  // Makes renderer_ with SDL's renderer `driver` (-1: SDL's choice); throws DisplayError.
-  void CreateRenderer(int driver);
+  // Makes renderer_ with SDL's renderer `driver` (-1: SDL's choice); false with the reason when
+  // it cannot.
+  bool CreateRenderer(int driver, std::string& failure);
   void EnterFullScreen();
   void ToggleFullScreen();
   // Puts the system pointer back over the game's pointer, where the window now shows it.

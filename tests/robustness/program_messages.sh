@@ -62,6 +62,24 @@ for what in help version; do
   check "--$what into a full device" full 1 "^cloudpop: cannot write the $what: No space left on device\$" "$game" --$what
   check "--$what into a pipe whose reader has gone" broken-pipe 1 "^cloudpop: cannot write the $what: Broken pipe\$" "$game" --$what
 done
+# Displays that cannot be reached, without any X server: each line names the display and the
+# reason. An empty SDL_VIDEODRIVER chooses no driver: the game fails at once rather than running on
+# unseen on a headless one.
+free=79
+while [[ -e /tmp/.X$free-lock || -e /tmp/.X11-unix/X$free ]]; do free=$((free + 1)); done
+display() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" timeout 20 "$game"; }
+none='^cloudpop: cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY names one$'
+check "no display" file 1 "$none" display
+check "an empty DISPLAY" file 1 "$none" display DISPLAY=
+check "an empty SDL_VIDEODRIVER and no display" file 1 "$none" display SDL_VIDEODRIVER=
+check "no X server at the display" file 1 "^cloudpop: cannot open the display: no X server is running at :$free\$" \
+  display DISPLAY=:$free
+check "an empty SDL_VIDEODRIVER and no X server at the display" file 1 \
+  "^cloudpop: cannot open the display: no X server is running at :$free\$" display SDL_VIDEODRIVER= DISPLAY=:$free
+check "a DISPLAY that is no display name" file 1 \
+  "^cloudpop: cannot open the display: \"bogus\" is not a display name \(such as :0\)\$" display DISPLAY=bogus
+check "terminal controls in DISPLAY" file 1 \
+  "^cloudpop: cannot open the display: \"\\\\x1B\\[2J\" is not a display name \(such as :0\)\$" display DISPLAY=$'\e[2J'
 # The harness: scripts it cannot read, an offending line quoted, the trace it cannot write.
 printf '@1 \e[2Jjump\n' >"$out/bad.script"
 printf '@1 move 1 2\n' >"$out/good.script"

@@ -1,0 +1,97 @@
+#include "x11_connection.h"
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "../message_text.h"
+
+namespace {
+
+// The name as it is where it is made only of what display names are made of, else quoted.
+std::string NameForMessage(std::string_view name) {
+  constexpr std::string_view kNameCharacters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:-_/[]";
+  bool plain = !name.empty() && name.size() <= 80 &&
+               name.find_first_not_of(kNameCharacters) == std::string_view::npos;
+  return plain ? std::string(name) : QuotedForMessage(name);
+}
+
+// SDL's renderers need a true-colour screen; an 8-bit one leaves them none to choose.
+constexpr int kLeastDepth = 15;
+
+int LostConnection(Display* display) {
+  std::fprintf(stderr, "cloudpop: lost the connection to the display %s\n",
+               NameForMessage(DisplayString(display)).c_str());
+  // Xlib would end the program itself once this returns.
+  std::exit(1);
+}
+
+XErrorHandler previousHandler = nullptr;
+bool errorCaught = false;
+std::string caughtError;
+
+int NoteError(Display* display, XErrorEvent* event) {
+  if (!errorCaught) {
+    char text[256] = "";
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    caughtError = std::string(text) + " (request " + std::to_string(event->request_code) + "." +
+                  std::to_string(event->minor_code) + ")";
+    errorCaught = true;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string X11DisplayProblem(const char* name) {
+  if (name == nullptr || name[0] == '\0') return "DISPLAY is not set";
+  int screenNumber = 0;
+  errno = 0;
+  xcb_connection_t* connection = xcb_connect(name, &screenNumber);
+  int failure = xcb_connection_has_error(connection);
+  bool refused = errno == ECONNREFUSED || errno == ENOENT;
+  std::string display = NameForMessage(name);
+  std::string problem;
+  if (failure == XCB_CONN_CLOSED_PARSE_ERR) {
+    problem = QuotedForMessage(name) + " is not a display name (such as :0)";
+  } else if (failure == XCB_CONN_CLOSED_INVALID_SCREEN) {
+    problem = "the display " + display + " has no screen " + std::to_string(screenNumber);
+  } else if (failure != 0 && refused) {
+    problem = "no X server is running at " + display;
+  } else if (failure != 0) {
+    problem = "the X server at " + display + " cannot be reached or refused the connection";
+  } else {
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screen.rem > 0; ++i) xcb_screen_next(&screen);
+    int depth = screen.rem > 0 ? screen.data->root_depth : 0;
+    if (depth < kLeastDepth) {
+      problem = "the display " + display + " has " + std::to_string(depth) +
+                "-bit colour; the game needs " + std::to_string(kLeastDepth) + "-bit colour or more";
+    }
+  }
+  xcb_disconnect(connection);
+  return problem;
+}
+
+void ReportLostX11Connection() { XSetIOErrorHandler(LostConnection); }
+
+X11ErrorCatcher::X11ErrorCatcher(Display* display) : display_(display) {
+  errorCaught = false;
+  caughtError.clear();
+  previousHandler = XSetErrorHandler(NoteError);
+}
+
+X11ErrorCatcher::~X11ErrorCatcher() {
+  if (display_ != nullptr) XSync(display_, False);
+  XSetErrorHandler(previousHandler);
+}
+
+std::string X11ErrorCatcher::FirstError() {
+  if (display_ != nullptr) XSync(display_, False);
+  return caughtError;
+}

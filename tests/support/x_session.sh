@@ -3,12 +3,15 @@
 # is ended on exit, by its own id.
 #   start_xvfb WIDTHxHEIGHT          an Xvfb screen; sets DISPLAY
 #   start_xorg_dummy CONFIG          Xorg with the dummy video driver (modes, RandR, monitors)
-#   start_openbox                    openbox, waited for until it manages the screen
+#   start_window_manager COMMAND...  a window manager, waited for until it manages the screen
+#   start_openbox                    openbox, so
 #   wait_until SECONDS COMMAND...    runs COMMAND until it succeeds; fails after SECONDS
 #   window_of PID                    the top-level window of a process (waits for it)
+#   game_window PID                  the window titled as the game's, while PID runs (waits for it)
 #   fail MESSAGE                     ends the test
-# and, for tests of the game ($game the program, $shots the folder its screenshots are kept in),
-# start_game, expect_game_exit, window geometry, pointer place, screenshots and their pictures.
+# and, for tests of the game ($game the program, $shots the folder its screenshots and output are
+# kept in), start_game, expect_game_exit, window geometry, pointer place, screenshots, their
+# pixels and pictures.
 
 started_pids=()
 x_session_dir=$(mktemp -d)
@@ -70,22 +73,30 @@ window_manager_running() {
   [[ -n $check ]] && xwininfo -id "$check" >/dev/null 2>&1
 }
 
-start_openbox() {
-  openbox --sm-disable >/dev/null 2>&1 &
+start_window_manager() {
+  "$@" >/dev/null 2>&1 &
   started_pids+=($!)
-  wait_until 30 window_manager_running || fail "openbox did not start"
+  wait_until 30 window_manager_running || fail "$1 did not start"
 }
+start_openbox() { start_window_manager openbox --sm-disable; }
 
-visible_window_of() {
-  xdotool search --all --onlyvisible --pid "$1" 2>/dev/null | head -n 1
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# The first visible window that `xdotool search` finds with these options.
+visible_window() { xdotool search --all --onlyvisible "$@" 2>/dev/null | head -n 1; }
+window_found_or_ended() { [[ -n $(visible_window "${@:2}") ]] || process_ended "$1"; }
+
+# Waits (a minute at most, and only while process PID runs) for a visible window that
+# `xdotool search` finds with the options; prints it.
+wait_for_window() {  # pid search-options...
+  wait_until 60 window_found_or_ended "$@" || fail "no visible window (${*:2}) within a minute"
+  process_ended "$1" && fail "process $1 ended before its window showed"
+  visible_window "${@:2}"
 }
-
-has_visible_window() { [[ -n $(visible_window_of "$1") ]]; }
-
-window_of() {
-  wait_until 30 has_visible_window "$1" || fail "no visible window of process $1"
-  visible_window_of "$1"
-}
+window_of() { wait_for_window "$1" --pid "$1"; }
+game_title='^Cloudpop v1\.0_demo$'
+# By its title, for a game started through a launcher (Wine, /usr/bin/time) whose process is PID.
+game_window() { wait_for_window "$1" --name "$game_title"; }
 
 # "X,Y WxH" of a window as it shows on the screen.
 window_geometry() {
@@ -117,13 +128,12 @@ difference() {  # shot region(WxH+X+Y) picture
 
 shows() { local d; d=$(difference "$@"); awk "BEGIN { exit !($d < 0.08) }"; }
 
+shot_shows() { shot "$1" && shows "$@"; }
+
 # Takes screenshots until the region shows the picture.
 wait_for_picture() {  # shot region picture seconds
-  local deadline=$((SECONDS + $4))
-  until shot "$1"; shows "$1" "$2" "$3"; do
-    ((SECONDS < deadline)) || fail "$1: $2 never showed $(basename "$3") (difference $(difference "$1" "$2" "$3"))"
-    sleep 0.2
-  done
+  wait_until "$4" shot_shows "$1" "$2" "$3" ||
+    fail "$1: $2 never showed $(basename "$3") (difference $(difference "$1" "$2" "$3"))"
 }
 
 # Pixels of a screenshot region for which an awk condition on r, g, b holds.
@@ -132,7 +142,27 @@ count_pixels() {  # shot region condition
     awk "{ r = \$1; g = \$2; b = \$3 } $3 { n++ } END { print n + 0 }"
 }
 
-process_ended() { ! kill -0 "$1" 2>/dev/null; }
+# "R G B" of one pixel of a screenshot; whether it meets an awk condition on r, g, b.
+pixel() { stream -map rgb -storage-type char -extract "1x1+$2+$3" "$shots/$1.png" - | od -An -tu1; }
+pixel_is() {  # shot x y condition
+  pixel "$1" "$2" "$3" | awk "{ r = \$1; g = \$2; b = \$3 } $4 { ok = 1 } END { exit !ok }"
+}
+expect_pixel() {  # shot x y condition what
+  pixel_is "$@" || fail "$1: $5 at ($2, $3), found $(pixel "$1" "$2" "$3")"
+}
+shot_pixel_is() { shot "$1" && pixel_is "$@"; }
+# Takes screenshots (a minute at most) until the pixel meets the condition.
+wait_for_pixel() {  # shot x y condition what
+  wait_until 60 shot_pixel_is "$@" || fail "$1: never $5 at ($2, $3), last $(pixel "$1" "$2" "$3")"
+}
+
+# Takes screenshots (a minute at most) until COMMAND, which reads the screenshot, succeeds.
+wait_for_shot() {  # shot what command...
+  local name=$1 what=$2
+  shift 2
+  wait_until 60 shot_and "$name" "$@" || fail "$name: never $what"
+}
+shot_and() { shot "$1" && "${@:2}"; }
 
 # Starts the game (arguments are its options) as $game_pid, its output in $shots.
 start_game() {
@@ -141,9 +171,9 @@ start_game() {
   started_pids+=("$game_pid")
 }
 
-# Waits for the game to end and checks its exit code.
-expect_game_exit() {  # code what
-  wait_until 30 process_ended "$game_pid" || fail "$2: the game did not end"
+# Waits (half a minute, or SECONDS, at most) for the game to end and checks its exit code.
+expect_game_exit() {  # code what [seconds]
+  wait_until "${3:-30}" process_ended "$game_pid" || fail "$2: the game did not end within ${3:-30} s"
   local code=0
   wait "$game_pid" || code=$?
   ((code == $1)) || fail "$2: exit code $code, not $1 ($(tail -n 3 "$shots/game-stderr.txt"))"

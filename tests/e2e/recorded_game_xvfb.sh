@@ -49,6 +49,21 @@ click_on_balloon() {
   xdotool mousemove $at click 1
 }
 
+# Play (or Back to game on the pause screen), the briefing, a level with clicks on balloons, and
+# Escape to the pause screen.
+play_round() {  # clicks
+  xdotool mousemove 650 475 click 1
+  let_frames_pass 20
+  xdotool click 1
+  for _ in $(seq "$1"); do
+    let_frames_pass 30
+    click_on_balloon
+  done
+  let_frames_pass 20
+  xdotool key Escape
+  let_frames_pass 20
+}
+
 # 1. The recorded session. The splash lasts 425 frames; a few frames after each input let the
 # game take it before the next.
 start_game --record "$shots/session.cloudpop" --trace "$shots/game.trace"
@@ -56,26 +71,8 @@ game_window "$game_pid" >/dev/null
 wait_for_frame 440
 xdotool mousemove 730 590 click 1
 let_frames_pass 20
-xdotool mousemove 650 475 click 1
-let_frames_pass 20
-xdotool click 1
-for _ in $(seq 12); do
-  let_frames_pass 30
-  click_on_balloon
-done
-let_frames_pass 20
-xdotool key Escape
-let_frames_pass 20
-xdotool mousemove 650 475 click 1
-let_frames_pass 20
-xdotool click 1
-for _ in $(seq 6); do
-  let_frames_pass 30
-  click_on_balloon
-done
-let_frames_pass 20
-xdotool key Escape
-let_frames_pass 20
+play_round 12
+play_round 6
 xdotool mousemove 775 22 click 1
 expect_game_exit 0 "the recorded session"
 [[ $(tail -n 1 "$shots/session.cloudpop") == end ]] || fail "the recording does not end with end"

@@ -14,11 +14,9 @@
 set -euo pipefail
 game=$1 assets=$2 shots=$3
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xorg openbox xrandr xdotool xwininfo xprop import compare stream; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-[[ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]] || { echo "skipped: no Xorg dummy video driver"; exit 77; }
 . "$here/../support/x_session.sh"
+skip_without Xorg openbox xrandr xdotool xwininfo xprop import compare stream
+[[ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]] || { echo "skipped: no Xorg dummy video driver"; exit 77; }
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 menu=$assets/images/menu.jpg pause=$assets/images/menupause.jpg

@@ -7,10 +7,8 @@
 set -euo pipefail
 game=$1 assets=$2 shots=$3
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xrdb openbox xdotool xwininfo import compare stream; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 . "$here/../support/x_session.sh"
+skip_without Xvfb xrdb openbox xdotool xwininfo import compare stream
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 menu=$assets/images/menu.jpg

@@ -14,13 +14,9 @@ set -euo pipefail
 game=$1 assets=$2 out=$3
 phase=${4:-}
 
+. "$(dirname "$0")/../support/x_session.sh"
 if [[ -z $phase ]]; then
-  for tool in Xvfb xdotool xprop xwininfo import compare stream; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
+  skip_without Xvfb xdotool xprop xwininfo import compare stream
   rm -rf "$out/plain" "$out/letterboxed"
   start=$SECONDS
   bash "$0" "$game" "$assets" "$out" plain
@@ -29,7 +25,6 @@ if [[ -z $phase ]]; then
   exit 0
 fi
 
-. "$(dirname "$0")/../support/x_session.sh"
 shots=$out/$phase
 mkdir -p "$shots"
 export SDL_RENDER_DRIVER=software

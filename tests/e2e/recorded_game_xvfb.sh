@@ -13,10 +13,8 @@
 # Xvfb or xdotool.
 set -euo pipefail
 game=$1 sim=$2 shots=$3
-for tool in Xvfb xdotool xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 . "$(dirname "$0")/../support/x_session.sh"
+skip_without Xvfb xdotool xprop xwininfo
 rm -rf "$shots"
 mkdir -p "$shots/opener"
 start_xvfb 800x600

@@ -9,16 +9,18 @@
 #   window_of PID                    the top-level window of a process (waits for it)
 #   game_window PID                  the window titled as the game's, while PID runs (waits for it)
 #   fail MESSAGE                     ends the test
+#   skip_without COMMAND...          ends the test as skipped (exit status 77) without one of them
 # and, for tests of the game ($game the program, $shots the folder its screenshots and output are
 # kept in), start_game, expect_game_exit, window geometry, pointer place, screenshots, their
 # pixels and pictures.
 
 started_pids=()
 x_session_dir=$(mktemp -d)
+# The last started first: the game before its window manager, both before their X server.
 stop_started() {
-  local status=$? pid
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  local status=$? i
+  for ((i = ${#started_pids[@]} - 1; i >= 0; --i)); do kill "${started_pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#started_pids[@]} - 1; i >= 0; --i)); do wait "${started_pids[i]}" 2>/dev/null || true; done
   rm -rf "$x_session_dir"
   exit "$status"
 }
@@ -27,6 +29,13 @@ trap stop_started EXIT
 fail() {
   echo "FAILED: $*" >&2
   exit 1
+}
+
+skip_without() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
 }
 
 wait_until() {
@@ -90,7 +99,10 @@ window_found_or_ended() { [[ -n $(visible_window "${@:2}") ]] || process_ended "
 # `xdotool search` finds with the options; prints it.
 wait_for_window() {  # pid search-options...
   wait_until 60 window_found_or_ended "$@" || fail "no visible window (${*:2}) within a minute"
-  process_ended "$1" && fail "process $1 ended before its window showed"
+  if process_ended "$1"; then
+    [[ $1 == "${game_pid:-}" ]] && fail "the game ended before its window showed: $(tail -n 3 "$shots/game-stderr.txt")"
+    fail "process $1 ended before its window showed"
+  fi
   visible_window "${@:2}"
 }
 window_of() { wait_for_window "$1" --pid "$1"; }

@@ -9,6 +9,7 @@ set -euo pipefail
 build=${1:?usage: run_benchmarks.sh BUILD_DIR [WEB_BUILD_DIR]}
 web_build=${2:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
 bench=$build/tests/bench/cloudpop-bench
 game=$build/game/cloudpop
 for program in "$bench" "$game"; do
@@ -40,31 +41,27 @@ repeat() {
 # its peak resident memory in KiB.
 peak_memory() {
   cat >"$work/memory.sh" <<'SCRIPT'
-set -u
-/usr/bin/time -f %M -o "$1" "$2" >/dev/null 2>&1 &
-timer=$!
-for _ in $(seq 100); do
-  xdotool search --name '^Cloudpop v1\.0_demo$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 7  # the display's opening (up to a second) and the five-second splash
+set -euo pipefail
+. "$1/tests/support/x_session.sh"
+rss=$2 shots=$x_session_dir
+start_xvfb 800x600
+game=/usr/bin/time start_game -f %M -o "$rss" "$3"
+game_window "$game_pid" >/dev/null
+wait_for_picture menu 800x600+0+0 "$1/assets/images/menu.jpg" 60
 # Held Enter starts the level from the menu and ends its briefing.
 xdotool keydown Return; sleep 0.2; xdotool keyup Return
+wait_for_pixel level 400 80 "b > r + 60" "the level's blue sky"
 for i in $(seq 24); do
   xdotool mousemove $((100 + i * 25)) $((150 + i * 10)) click 1
-  sleep 0.25
+  sleep 0.25  # a player's pace
 done
-xdotool key Escape; sleep 0.5  # to the pause menu
-xdotool key Escape             # and out
-for _ in $(seq 50); do
-  kill -0 "$timer" 2>/dev/null || break
-  sleep 0.1
-done
-game=$(pgrep -P "$timer" || true)
-[ -n "$game" ] && kill -TERM "$game"
-wait "$timer"
+xdotool key Escape
+wait_for_picture pause 800x600+0+0 "$1/assets/images/menupause.jpg" 60
+xdotool key Escape  # and out
+# /usr/bin/time writes the figure once the game has ended.
+wait_until 30 process_ended "$game_pid" || kill -TERM "$(pgrep -P "$game_pid")"
 SCRIPT
-  "$@" "${xvfb[@]}" bash "$work/memory.sh" "$work/rss" "$game" >/dev/null 2>&1 || true
+  "$@" bash "$work/memory.sh" "$source_dir" "$work/rss" "$game" >/dev/null 2>&1 || true
   cat "$work/rss"
 }
 
@@ -113,7 +110,6 @@ if [[ $size == 800x600 ]]; then
   done
 fi
 '
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.800x600 800x600
 bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.1920x1080 1920x1080
 if [[ -n $web_build ]]; then

@@ -20,32 +20,20 @@ fail() {
 }
 
 if [[ $phase == play ]]; then
-  # Under Xvfb: the installed game, its window found by its class, inspected and closed.
-  game=$5 app_id=$6 out=$7
-  "$game" --windowed >"$out/stdout.txt" 2>"$out/stderr.txt" &
-  pid=$!
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --classname "^${app_id//./\\.}\$" 2>/dev/null | head -1 || true)
-    [[ -n $window ]] && break
-    kill -0 "$pid" 2>/dev/null || fail "the installed game ended before its window opened: $(cat "$out/stderr.txt")"
-    sleep 0.1
-  done
-  [[ -n $window ]] || fail "no window of class $app_id within 30 s"
+  # On its own Xvfb screen: the installed game, its window found by its class, inspected and
+  # closed.
+  game=$5 app_id=$6 shots=$7
+  . "$(dirname "$0")/../support/x_session.sh"
+  start_xvfb 800x600
+  start_game --windowed
+  window=$(wait_for_window "$game_pid" --classname "^${app_id//./\\.}\$")
   class=$(xprop -id "$window" WM_CLASS)
   [[ $class == "WM_CLASS(STRING) = \"$app_id\", \"$app_id\"" ]] || fail "window class: $class"
   icon=$(xprop -id "$window" _NET_WM_ICON)
   [[ ${icon%%$'\n'*} == *"Icon (64 x 64)"* ]] || fail "no 64 x 64 window icon: ${icon:0:80}"
   echo "window $window: $class; _NET_WM_ICON: 64 x 64"
   "$linux_build/tests/robustness/send_close" "$window"
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the game did not end within 30 s of the close request"; }
-  status=0
-  wait "$pid" || status=$?
-  [[ $status == 0 ]] || fail "the close box ended the game with exit code $status"
+  expect_game_exit 0 "the close request"
   exit 0
 fi
 
@@ -119,7 +107,7 @@ if [[ ${installed_checks:-} != skipped ]]; then
   [[ $version == "cloudpop 1.0" ]] || fail "cloudpop --version printed: $version"
   echo "installed: $found; cloudpop --version: $version"
   mkdir -p "$work/play"
-  xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$dist" "$linux_build" "$windows_build" play \
+  bash "$0" "$dist" "$linux_build" "$windows_build" play \
     "$found" "$app_id" "$work/play" || fail "the installed game under Xvfb"
   "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 purge -y -qq cloudpop \
     >"$work/remove.log" 2>&1 || fail "apt-get purge: $(cat "$work/remove.log")"

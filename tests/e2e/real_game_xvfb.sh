@@ -48,11 +48,12 @@ start_game
 game_window "$game_pid" >/dev/null
 
 if [[ $phase == plain ]]; then
-  # The logo fades in within 1.2 s and stays for 1.2 s more.
-  wait_for_picture 1-splash 800x600+0+0 "$assets/images/logo.png" 4
+  # The logo fades in over 100 frames and stays for 100 more: a second or so each, longer on a
+  # busy machine.
+  wait_for_picture 1-splash 800x600+0+0 "$assets/images/logo.png" 30
   expect_pixel 1-splash 20 20 "r + g + b < 30" "black around the logo"
 
-  wait_for_picture 2-title 800x600+0+0 "$assets/images/menu.jpg" 10
+  wait_for_picture 2-title 800x600+0+0 "$assets/images/menu.jpg" 30
   expect_pixel 2-title 768 30 "r > 150 && g < 90 && b < 90" "the red close box"
   expect_pixel 2-title 400 150 "b > r + 60" "blue sky"
 

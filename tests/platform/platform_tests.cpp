@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <random>
 #include <sstream>
 
+#include "forwarding_backend.h"
 #include "input_state.h"
 #include "message_text.h"
 #include "park_miller.h"
@@ -210,6 +212,26 @@ TEST(InputState, PressesCountOnceAndFocusChangesClearEverything) {
   EXPECT_EQ(input.PointerY(), 34);
 }
 
+// Input the system delivers before the display opens, then the simulated backend's.
+class InputBeforeTheDisplay : public ForwardingBackend {
+ public:
+  InputBeforeTheDisplay(Backend& inner, std::deque<InputEvent> early)
+      : ForwardingBackend(inner), early_(std::move(early)) {}
+  void OpenDisplay(const DisplayRequest& request) override {
+    early_.clear();
+    ForwardingBackend::OpenDisplay(request);
+  }
+  bool NextInputEvent(InputEvent& event) override {
+    if (early_.empty()) return ForwardingBackend::NextInputEvent(event);
+    event = early_.front();
+    early_.pop_front();
+    return true;
+  }
+
+ private:
+  std::deque<InputEvent> early_;
+};
+
 TEST_F(PlatformTest, InputIsReadOnlyByQueriesAndClearedWhenTheDisplayOpens) {
   SimOptions options;
   std::istringstream script(
@@ -218,9 +240,16 @@ TEST_F(PlatformTest, InputIsReadOnlyByQueriesAndClearedWhenTheDisplayOpens) {
       "@2 move 10 20\n");
   std::string error;
   ASSERT_TRUE(ParseScript(script, options.script, error)) << error;
-  SimBackend backend(std::move(options));
+  SimBackend sim(std::move(options));
+  // Escape held and a click made before the display opens, read by a query then.
+  InputBeforeTheDisplay backend(sim, {{InputEvent::Kind::KeyDown, KEY_ESCAPE},
+                                      {InputEvent::Kind::ButtonDown, MOUSE_LEFT},
+                                      {InputEvent::Kind::ButtonUp, MOUSE_LEFT}});
   InstallBackend(&backend);
+  ASSERT_EQ(KeyHeld(KEY_ESCAPE), 1);
   OpenScreen(800, 600, 32, 85, 0);
+  EXPECT_EQ(KeyHeld(KEY_ESCAPE), 0) << "a key held before the display opened";
+  EXPECT_EQ(KeyPresses(KEY_ESCAPE), 0) << "a key pressed before the display opened";
   EXPECT_EQ(PointerX(), 400);
   EXPECT_EQ(PointerY(), 300);
   EXPECT_EQ(KeyHeld(13), 1);

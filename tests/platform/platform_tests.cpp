@@ -376,14 +376,35 @@ TEST(Random, StaysWithinItsBounds) {
   EXPECT_EQ(generator.Real(5, 5), 5.0);
 }
 
+// Counts the presents that wait for a refresh. With a period, a refresh comes that many
+// milliseconds after a present begins waiting for one; without, the simulated display's own 85 Hz.
+class CountedPresents : public ForwardingBackend {
+ public:
+  explicit CountedPresents(Backend& inner, int period = 0) : ForwardingBackend(inner), period_(period) {}
+  void Present(bool waitForSync) override {
+    if (waitForSync) ++synced;
+    if (waitForSync && period_ > 0) {
+      Inner().Sleep(period_);
+    } else {
+      ForwardingBackend::Present(waitForSync);
+    }
+  }
+  int synced = 0;
+
+ private:
+  int period_;
+};
+
 TEST(SimBackend, FindsVerticalSyncAndPresentsOneFrameAPerRefresh) {
   std::ostringstream trace;
   SimOptions options;
   options.clockStart = 2147483000;  // close to the wrap of the 32-bit clock
   options.trace = &trace;
-  SimBackend backend(std::move(options));
+  SimBackend sim(std::move(options));
+  CountedPresents backend(sim);
   InstallBackend(&backend);
   OpenScreen(800, 600, 32, 85, 0);
+  backend.synced = 0;
   int32_t previous = ClockMillis();
   for (int frame = 0; frame < 170; ++frame) {
     ShowFrame(-1);
@@ -392,8 +413,35 @@ TEST(SimBackend, FindsVerticalSyncAndPresentsOneFrameAPerRefresh) {
     ASSERT_TRUE(step == 11 || step == 12) << step;
     previous = now;
   }
+  EXPECT_EQ(backend.synced, 170) << "frames paced by the clock, not by the display's refresh";
   // 2 refresh-paced seconds past the start of a refresh, whatever the wrap.
   EXPECT_EQ(static_cast<uint32_t>(ClockMillis()) - 2147483000u, (170 + 3) * 1000u / 85u);
+}
+
+TEST(SimBackend, FindsVerticalSyncOnlyWhereARefreshIsWithinAMillisecondOfAFrameAt85Hz) {
+  // A refresh every 11 ms is 85 Hz as whole milliseconds; 10 and 12 are within the tolerance.
+  const struct {
+    int period;
+    bool synced;
+  } kDisplays[] = {{9, false}, {10, true}, {12, true}, {13, false}, {17, false}, {40, false}};
+  for (const auto& display : kDisplays) {
+    SCOPED_TRACE("a refresh every " + std::to_string(display.period) + " ms");
+    SimBackend sim(SimOptions{});
+    CountedPresents backend(sim, display.period);
+    InstallBackend(&backend);
+    OpenScreen(800, 600, 32, 85, 0);
+    backend.synced = 0;
+    const int32_t start = ClockMillis();
+    for (int frame = 0; frame < 85; ++frame) ShowFrame(-1);
+    if (display.synced) {
+      EXPECT_EQ(backend.synced, 85);
+      EXPECT_EQ(ClockMillis() - start, 85 * display.period);
+    } else {
+      // The software pacer instead: 85 frames a second on the clock.
+      EXPECT_EQ(backend.synced, 0);
+      EXPECT_EQ(ClockMillis() - start, 1000);
+    }
+  }
 }
 
 TEST(SimBackend, RejectsABadScriptLineWithItsNumber) {

@@ -1,5 +1,6 @@
-// The focus lost and regained in the middle of a level: what was pressed or held before the loss
-// counts for nothing (no pause, no shot), and play goes on with the input that follows.
+// The focus lost and regained on every screen: what was pressed or held before the loss counts
+// for nothing (no pause, no shot, no level started, no screen left), and the game goes on with the
+// input that follows.
 #include <gtest/gtest.h>
 
 #include "picture_catalogue.h"
@@ -46,6 +47,53 @@ TEST(FocusChange, MidLevelClearsEveryInputStateAndPlayGoesOn) {
   ASSERT_FALSE(fireball.empty()) << "the click after the focus came back fired nothing";
   EXPECT_GT(fireball.front(), 61) << "the click before the focus went fired a shot";
   EXPECT_EQ(KeyHeld(KEY_ESCAPE), 1);  // the Escape that ended the level is still down
+}
+
+// Whether a frame of the trace drew the picture.
+bool Drew(const std::vector<std::string>& trace, int frame, const std::string& picture) {
+  for (const std::string& draw : FrameDraws(trace, frame)) {
+    if (draw.rfind("draw " + picture + " ", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST(FocusChange, DuringTheSplashAnEscapeBeforeTheLossDoesNotEndTheGame) {
+  // Escape pressed and the focus lost in frame 40 of the splash; the focus returns after the
+  // first menu frames (the splash lasts 5 s, 425 frames), and an Escape after frame 460 ends the
+  // game.
+  SimSession session("@40 key-down 27\n@40 focus-lost\n@440 focus-gained\n@460 key-down 27\n", 0,
+                     true, 2000);
+  EXPECT_EQ(StartGame(), 0);
+  const auto trace = session.TraceLines();
+  EXPECT_EQ(session.Backend().FramesShown(), 461);
+  EXPECT_TRUE(Drew(trace, 425, pictures::logo_png.name));
+  EXPECT_TRUE(Drew(trace, 427, pictures::menu_jpg.name)) << "the game ended on the first menu frames";
+}
+
+TEST(FocusChange, OnTheTitleMenuEnterAndAClickBeforeTheLossStartNoLevel) {
+  // The pointer on Play; Enter held and a click made in frame 5, then the focus lost; it returns
+  // after frame 30, and a click after frame 50 starts the level.
+  SimSession session(
+      "@1 move 650 475\n"
+      "@5 key-down 13\n@5 click 1\n@5 focus-lost\n"
+      "@30 focus-gained\n"
+      "@50 click 1\n",
+      0, true, 1000);
+  session.StartUp();
+  RunTitleMenu();
+  EXPECT_EQ(session.Backend().FramesShown(), 51);
+  EXPECT_EQ(game.menuChoice, 1);
+}
+
+TEST(FocusChange, DuringABriefingAClickBeforeTheLossDoesNotEndIt) {
+  // A click in frame 3, then the focus lost; it returns after frame 20, and a click after frame 30
+  // ends the briefing.
+  SimSession session("@3 click 1\n@3 focus-lost\n@20 focus-gained\n@30 click 1\n", 0, true, 1000);
+  session.StartUp();
+  LoadFontStrip(pictures::font_png.location);
+  RunBriefing(1, 1000);
+  EXPECT_EQ(session.Backend().FramesShown(), 31);
+  EXPECT_EQ(game.mouseClicked, 1);
 }
 
 }  // namespace

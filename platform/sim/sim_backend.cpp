@@ -25,6 +25,10 @@ constexpr char kSimUsage[] =
     "cloudpop-sim [--clock START] [--max-frames N] [--no-draw] [--record FILE] [SCRIPT]\n"
     "       cloudpop-sim --replay FILE [--max-frames N] [--no-draw]";
 
+// Thrown when the trace can no longer be written: the run ends there rather than playing on with
+// nothing kept.
+struct TraceUnwritable {};
+
 bool ParseInt(const std::string& text, int64_t& value) {
   auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
@@ -113,6 +117,7 @@ void SimBackend::Present(bool waitForSync) {
 }
 
 void SimBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
+  if (options_.trace != nullptr && !*options_.trace) throw TraceUnwritable{};
   if (frame > 0) frames_ = frame;
   trace_.Frame(frame, clockWhileDrawn);
   while (nextScripted_ < options_.script.size() && options_.script[nextScripted_].frame <= frame) {
@@ -224,17 +229,19 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
 #endif
   std::ios::sync_with_stdio(false);
   SimBackend backend(std::move(options));
+  auto traceUnwritable = [] {
+    std::cerr << "cloudpop-sim: cannot write the trace to standard output\n";
+    return 1;
+  };
   try {
     recordings.Finish(backend.Run(startGame, &recordings.Over(backend, false)));
   } catch (const RecordingError& failure) {
     std::cout.flush();
     std::cerr << "cloudpop-sim: " << failure.what() << '\n';
     return 2;
+  } catch (const TraceUnwritable&) {
+    return traceUnwritable();
   }
   std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "cloudpop-sim: cannot write the trace to standard output\n";
-    return 1;
-  }
-  return 0;
+  return std::cout ? 0 : traceUnwritable();
 }

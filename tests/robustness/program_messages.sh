@@ -89,4 +89,9 @@ check "terminal controls in a script line" file 2 "^cloudpop-sim: bad script lin
   timeout 60 "$sim" "$out/bad.script"
 check "the trace into a full device" full 1 "^cloudpop-sim: cannot write the trace to standard output\$" \
   timeout 60 "$sim" --max-frames 100 "$out/good.script"
+# With no end to the script the game would play on for ever: the first write that fails ends it.
+for stdout in full closed; do
+  check "the trace into a $stdout standard output" $stdout 1 "^cloudpop-sim: cannot write the trace to standard output\$" \
+    timeout 60 "$sim" "$out/good.script"
+done
 exit $failed

@@ -25,9 +25,6 @@ CASES = [
 
 def main():
     page_dir, out = sys.argv[1:3]
-    if browser.chromium_path() is None:
-        print("skipped: Chromium is not installed")
-        return 77
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(page_dir, "cloudpop.wasm"), "rb") as wasm:
         cut = wasm.read()[:4096]
@@ -59,8 +56,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        sys.exit(1)
+    browser.run_test(main)

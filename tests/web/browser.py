@@ -14,6 +14,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -30,6 +31,19 @@ CHROMIUM_FLAGS = [
 
 class Failure(Exception):
     pass
+
+
+def run_test(main):
+    """Ends the program with main's exit status: 77 (skipped) without Chromium, 1 with the failure on
+    one line when a step fails."""
+    if chromium_path() is None:
+        print("skipped: Chromium is not installed")
+        sys.exit(77)
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)
 
 
 def chromium_path():
@@ -242,6 +256,12 @@ class Browser:
                 if left <= 0:
                     raise Failure("waited %d s for %s" % (timeout, what))
                 self.lock.wait(left)
+
+    def close_other_tab(self, target):
+        """Closes a tab the test or the page opened and brings the page back to the front."""
+        self.send("Target.closeTarget", targetId=target, session=False)
+        self.send("Target.activateTarget", targetId=self.target, session=False)
+        self.wait_for("!document.hidden", "the page to be shown again")
 
     def navigate(self, url):
         self.send("Page.navigate", url=url)

@@ -87,9 +87,6 @@ def game_point(x, y):
 
 def main():
     page_dir, assets_dir, out = (os.path.abspath(path) for path in sys.argv[1:4])
-    if browser.chromium_path() is None:
-        print("skipped: Chromium is not installed")
-        return 77
     os.makedirs(out, exist_ok=True)
     for name in os.listdir(out):
         if name.endswith(".png"):
@@ -180,9 +177,7 @@ def main():
         before = frames()
         chromium.wait_for("new Promise(r => setTimeout(() => r(true), 1500))", "a second and a half")
         hidden_frames = frames() - before
-        chromium.send("Target.closeTarget", targetId=other, session=False)
-        chromium.send("Target.activateTarget", targetId=chromium.target, session=False)
-        chromium.wait_for("!document.hidden", "the game's page to be shown again")
+        chromium.close_other_tab(other)
         resumed = frames()
         chromium.wait_for("cloudpopWeb.framesShown > %d + 10" % resumed, "frames again once shown")
         if hidden_frames > 1:
@@ -208,10 +203,7 @@ def main():
             and event["params"]["targetInfo"]["type"] == "page"
             and "/games/cloudpop/" in event["params"]["targetInfo"]["url"],
             "a new tab for the game's page")
-        chromium.send("Target.closeTarget", targetId=opened["params"]["targetInfo"]["targetId"],
-                      session=False)
-        chromium.send("Target.activateTarget", targetId=chromium.target, session=False)
-        chromium.wait_for("!document.hidden", "the game's page to be shown again")
+        chromium.close_other_tab(opened["params"]["targetInfo"]["targetId"])
         print("BUY NOW!: %s in a new tab" % opened["params"]["targetInfo"]["url"])
 
         # The close box ends the game; the page offers to play again, and does.
@@ -230,8 +222,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        sys.exit(1)
+    browser.run_test(main)

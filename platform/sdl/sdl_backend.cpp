@@ -266,6 +266,7 @@ SdlBackend::~SdlBackend() {
   SDL_DelEventWatch(WatchWindow, this);
   SDL_DelEventWatch(NoteQuitEvent, nullptr);
   for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
+  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -397,6 +398,21 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   // The game draws in its own pixels; a larger display shows them scaled to fit, letterboxed.
   SDL_RenderSetLogicalSize(renderer_, request.width, request.height);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  // A GPU scales each sprite at no cost worth saving; the software renderer gets a canvas. It has
+  // the window's own pixel format: what is blended onto it comes out as on the window, and
+  // scaling it to the window is a plain stretch.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    for (Uint32 format : {SDL_GetWindowPixelFormat(window_), kTextureFormat}) {
+      canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+      if (canvas_ != nullptr) break;
+    }
+    if (canvas_ != nullptr) {
+      SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    }
+  }
+  ChooseCanvas();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
 }
@@ -421,6 +437,25 @@ bool SdlBackend::CreateRenderer(int driver, std::string& failure) {
   }
 #endif
   return renderer_ != nullptr;
+}
+
+void SdlBackend::ChooseCanvas() {
+  DrawOnWindow();
+  int w = 0, h = 0;
+  frameOnCanvas_ = canvas_ != nullptr && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 &&
+                   (w != width_ || h != height_);
+}
+
+void SdlBackend::DrawOnWindow() {
+  if (!canvasTarget_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  canvasTarget_ = false;
+}
+
+void SdlBackend::DrawOnCanvas() {
+  if (!frameOnCanvas_ || canvasTarget_) return;
+  SDL_SetRenderTarget(renderer_, canvas_);
+  canvasTarget_ = true;
 }
 
 void SdlBackend::EnterFullScreen() {
@@ -453,6 +488,7 @@ void SdlBackend::ToggleFullScreen() {
 }
 
 void SdlBackend::KeepPointer() {
+  DrawOnWindow();
   int windowX = 0, windowY = 0, left = 0, top = 0, screenX = 0, screenY = 0;
   SDL_RenderLogicalToWindow(renderer_, pointerX_ + 0.5f, pointerY_ + 0.5f, &windowX, &windowY);
   SDL_GetWindowPosition(window_, &left, &top);
@@ -506,6 +542,7 @@ void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
 void SdlBackend::Draw(const SpriteDraw& draw) {
   if (hidden_) return;
   if (draw.texture < 0 || draw.texture >= static_cast<int>(textures_.size())) return;
+  DrawOnCanvas();
   Texture& texture = textures_[draw.texture];
   const DrawState& state = draw.state;
   // The mask blend's texture already holds only opaque and clear texels.
@@ -532,7 +569,11 @@ void SdlBackend::Draw(const SpriteDraw& draw) {
 }
 
 void SdlBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
+  clearRed_ = r;
+  clearGreen_ = g;
+  clearBlue_ = b;
   if (hidden_) return;
+  DrawOnCanvas();
   SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
   SDL_RenderClear(renderer_);
 }
@@ -551,7 +592,22 @@ void SdlBackend::Present(bool waitForSync) {
     SDL_RenderSetVSync(renderer_, waitForSync ? 1 : 0);
     vsync_ = waitForSync;
   }
+  if (frameOnCanvas_) {
+    DrawOnWindow();
+    // The window keeps its pixels between frames: the bars need clearing only once the window's
+    // size or the clear colour has changed.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != barsCleared_.w || h != barsCleared_.h || clearRed_ != barsCleared_.r ||
+        clearGreen_ != barsCleared_.g || clearBlue_ != barsCleared_.b) {
+      SDL_SetRenderDrawColor(renderer_, clearRed_, clearGreen_, clearBlue_, 255);
+      SDL_RenderClear(renderer_);
+      barsCleared_ = {w, h, clearRed_, clearGreen_, clearBlue_};
+    }
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+  }
   SDL_RenderPresent(renderer_);
+  ChooseCanvas();
 }
 
 void SdlBackend::FrameBoundary(int, int32_t) {
@@ -639,6 +695,7 @@ void SdlBackend::SetPointerVisible(bool visible) {
 
 void SdlBackend::WarpPointer(int x, int y) {
   if (window_ == nullptr || renderer_ == nullptr) return;
+  DrawOnWindow();
   pointerX_ = x;
   pointerY_ = y;
   // From game pixels to window pixels through the renderer's letterbox scaling.

@@ -53,6 +53,13 @@ class SdlBackend : public Backend {
   // Makes renderer_ with SDL's renderer `driver` (-1: SDL's choice); false with the reason when
   // it cannot.
   bool CreateRenderer(int driver, std::string& failure);
+  // Whether the next frame is drawn on the canvas: with the software renderer, whenever the
+  // window does not show the picture pixel for pixel.
+  void ChooseCanvas();
+  // Points the renderer at the window or at the canvas. SDL maps between the game's pixels and
+  // the window's only while the window is the target.
+  void DrawOnWindow();
+  void DrawOnCanvas();
   void EnterFullScreen();
   void ToggleFullScreen();
   // Puts the system pointer back over the game's pointer, where the window now shows it.
@@ -77,6 +84,17 @@ class SdlBackend : public Backend {
   int hz_ = 85;
   bool fullScreen_ = false;
   bool vsync_ = false;
+  // The software renderer scales each sprite to a larger window on its own, which costs far more
+  // than drawing the frame at the game's size and scaling it once: the frame is drawn on this
+  // texture of the game's size, then scaled to the window as it is presented.
+  SDL_Texture* canvas_ = nullptr;
+  bool frameOnCanvas_ = false;   // the frame being drawn goes to the canvas
+  bool canvasTarget_ = false;    // the renderer's target is the canvas now
+  struct {
+    int w, h;
+    uint8_t r, g, b;
+  } barsCleared_{};  // the window size and colour of the letterbox bars last cleared
+  uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
   struct {
     int x, y, w, h;
   } windowed_{};  // the window's place and size when not full screen

@@ -119,6 +119,61 @@ TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneH
   EXPECT_PIXEL(317, 105, Rgb{0, 0, 255});
 }
 
+// A window larger than the picture shows it scaled to fit, letterboxed: what is drawn lands on the
+// same picture points as in a window of the picture's size (a turned sprite too, which SDL's
+// software renderer alone would place off by the bar's width), and the bars take the clear colour.
+TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  SdlBackend backend(SdlOptions{true});
+  std::string error;
+  ASSERT_TRUE(backend.Start(error)) << error;
+  InstallBackend(&backend);
+  OpenScreen(800, 600, 32, 85, 0);
+  SDL_Window* window = SDL_RenderGetWindow(backend.Renderer());
+  SDL_SetWindowSize(window, 1920, 1080);  // 1.8 times the picture, bars 240 pixels wide
+  ShowFrame(-1);
+  static std::vector<unsigned char> png = EncodePng(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+  RegisterAsset("letterbox/red-green", png.data(), static_cast<int>(png.size()));
+  TImage* image = LoadSprite("incbin::letterbox/red-green", LOAD_AUTOMATIC);
+  ASSERT_NE(image, nullptr);
+  SetClearColor(0, 0, 200);
+  ClearScreen();
+  SetDrawScale(20.0f, 10.0f);
+  SetDrawRotation(90.0f);
+  DrawSprite(image, 300.0f, 200.0f, 0);
+  SetDrawRotation(0.0f);
+  DrawSprite(image, 500.0f, 400.0f, 0);
+  ShowFrame(-1);
+
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->w, 1920);
+  // The window's pixel over a point of the picture, or at (x, y) of the window itself.
+  auto windowPixel = [&](int x, int y) {
+    Uint32 value = static_cast<const Uint32*>(shown->pixels)[y * shown->pitch / 4 + x];
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, shown->format, &r, &g, &b);
+    return Rgb{r, g, b};
+  };
+  auto picturePixel = [&](int x, int y) { return windowPixel(240 + x * 9 / 5, y * 9 / 5); };
+  struct Case {
+    int x, y;
+    Rgb expected;
+  };
+  // The texels' centres, where filtered sampling gives their own colours.
+  for (const Case& c : {Case{295, 210, {255, 0, 0}}, Case{295, 230, {0, 255, 0}},
+                        Case{305, 210, {0, 0, 200}}, Case{510, 405, {255, 0, 0}},
+                        Case{530, 405, {0, 255, 0}}, Case{545, 405, {0, 0, 200}}}) {
+    Rgb actual = picturePixel(c.x, c.y);
+    for (int channel = 0; channel < 3; ++channel) {
+      EXPECT_NEAR(actual[channel], c.expected[channel], 8)
+          << "picture point (" << c.x << ", " << c.y << ") channel " << channel;
+    }
+  }
+  for (int x : {0, 239, 1680, 1919}) EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x;
+}
+
 // OpenGL that the processor draws is known by its renderer's name (GL_RENDERER); the game then
 // draws with SDL's software renderer.
 TEST(RendererChoice, OpenGlDrawnByTheProcessorIsKnownByItsName) {

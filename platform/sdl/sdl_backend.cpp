@@ -613,7 +613,7 @@ void SdlBackend::Present(bool waitForSync) {
 void SdlBackend::FrameBoundary(int, int32_t) {
   // A close request is honoured after every presented frame, even on screens that read no
   // input; the input events themselves stay queued for the game's next query.
-  SDL_PumpEvents();
+  PumpEvents();
   if (quitRequested) throw ProgramQuit{};
   if (Millis() < keepPointerUntil_) KeepPointer();
 }
@@ -622,13 +622,21 @@ int64_t SdlBackend::Millis() { return static_cast<int64_t>(SDL_GetTicks64()); }
 
 void SdlBackend::Sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
 
+void SdlBackend::PumpEvents() {
+  // Each ask costs a round of system calls, and the game asks for input many times a frame (a
+  // level, once for each balloon): within the same millisecond the events already taken serve.
+  int64_t now = Millis();
+  if (now == lastPump_) return;
+  lastPump_ = now;
+  SDL_PumpEvents();
+}
+
 bool SdlBackend::NextInputEvent(InputEvent& event) {
   using Kind = InputEvent::Kind;
   // The display server is asked for events only once the batch taken before is used up, and at
-  // most once a call: each ask costs a round of system calls, and under a flood the events
-  // skipped below could otherwise keep one call going.
+  // most once a call: under a flood the events skipped below could otherwise keep one call going.
   if (nextTaken_ == takenCount_) {
-    SDL_PumpEvents();
+    PumpEvents();
     int count = SDL_PeepEvents(taken_.data(), static_cast<int>(taken_.size()), SDL_GETEVENT,
                                SDL_FIRSTEVENT, SDL_LASTEVENT);
     takenCount_ = count > 0 ? static_cast<size_t>(count) : 0;

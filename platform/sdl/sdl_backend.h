@@ -60,6 +60,8 @@ class SdlBackend : public Backend {
   // the window's only while the window is the target.
   void DrawOnWindow();
   void DrawOnCanvas();
+  // Asks the display server for events, at most once a clock millisecond.
+  void PumpEvents();
   void EnterFullScreen();
   void ToggleFullScreen();
   // Puts the system pointer back over the game's pointer, where the window now shows it.
@@ -95,6 +97,7 @@ class SdlBackend : public Backend {
     uint8_t r, g, b;
   } barsCleared_{};  // the window size and colour of the letterbox bars last cleared
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
+  int64_t lastPump_ = -1;
   struct {
     int x, y, w, h;
   } windowed_{};  // the window's place and size when not full screen

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "level_session.h"
 #include "park_miller.h"
@@ -235,43 +236,40 @@ TEST(BalloonStep, TheReturningSpeedIsRolledBeforeThePenalty) {
 
 // ---- Hit tests -------------------------------------------------------------------------
 
-TEST(HitTests, RedBoxIsStrictOnEveryEdge) {
+TEST(HitTests, BoxesAreStrictOnEveryEdge) {
   LevelSession session;
-  // Box of a red balloon at (100, 100), scale 1: x in (100, 190), y in (100, 210).
-  const int32_t inside[][2] = {{101, 101}, {189, 209}, {145, 150}};
-  const int32_t edges[][2] = {{100, 150}, {190, 150}, {145, 100}, {145, 210}, {99, 150}, {145, 211}};
-  for (auto& p : inside) {
-    TBalloon b = Balloon(100, 100, 1.0f);
-    TShot shot = LiveShot(p[0], p[1]);
-    RedHitTest(b, shot);
-    EXPECT_LT(b.speed, 0.0f) << p[0] << "," << p[1];
-  }
-  for (auto& p : edges) {
-    TBalloon b = Balloon(100, 100, 1.0f);
-    TShot shot = LiveShot(p[0], p[1]);
-    RedHitTest(b, shot);
-    EXPECT_EQ(b.speed, 2.0f) << p[0] << "," << p[1];
-    EXPECT_EQ(shot.points, 0);
-  }
-  EXPECT_LT(game.score, 0) << "three red hits";
-}
-
-TEST(HitTests, GreenBoxIsStrictOnEveryEdge) {
-  LevelSession session;
-  // Box of a green balloon at (100, 100), scale 1: x in (120, 180), y in (120, 285).
-  const int32_t inside[][2] = {{121, 121}, {179, 284}};
-  const int32_t edges[][2] = {{120, 200}, {180, 200}, {150, 120}, {150, 285}};
-  for (auto& p : inside) {
-    TBalloon g = Balloon(100, 100, 1.0f);
-    TShot shot = LiveShot(p[0], p[1]);
-    GreenHitTest(g, shot);
-    EXPECT_LT(g.speed, 0.0f) << p[0] << "," << p[1];
-  }
-  for (auto& p : edges) {
-    TBalloon g = Balloon(100, 100, 1.0f);
-    TShot shot = LiveShot(p[0], p[1]);
-    GreenHitTest(g, shot);
-    EXPECT_EQ(g.speed, 2.0f) << p[0] << "," << p[1];
+  // Boxes of balloons at (100, 100), scale 1: red x in (100, 190), y in (100, 210); green x in
+  // (120, 180), y in (120, 285).
+  const struct {
+    bool red;
+    int32_t x, y;
+    bool hit;
+  } kShots[] = {
+      {true, 101, 101, true},   {true, 189, 209, true},   {true, 145, 150, true},
+      {true, 100, 150, false},  {true, 190, 150, false},  {true, 145, 100, false},
+      {true, 145, 210, false},  {true, 99, 150, false},   {true, 145, 211, false},
+      {false, 121, 121, true},  {false, 179, 284, true},  {false, 120, 200, false},
+      {false, 180, 200, false}, {false, 150, 120, false}, {false, 150, 285, false},
+  };
+  for (const auto& at : kShots) {
+    SCOPED_TRACE(std::string(at.red ? "red" : "green") + " balloon, shot at (" +
+                 std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+    TBalloon balloon = Balloon(100, 100, 1.0f);
+    TShot shot = LiveShot(at.x, at.y);
+    const int32_t scoreBefore = game.score;
+    if (at.red) {
+      RedHitTest(balloon, shot);
+    } else {
+      GreenHitTest(balloon, shot);
+    }
+    if (at.hit) {
+      EXPECT_LT(balloon.speed, 0.0f);
+      EXPECT_TRUE(at.red ? shot.points < 0 : shot.points > 0) << shot.points;
+    } else {
+      EXPECT_EQ(balloon.speed, 2.0f);
+      EXPECT_EQ(shot.points, 0);
+    }
+    EXPECT_EQ(game.score, scoreBefore + shot.points);
   }
 }
 

@@ -246,51 +246,64 @@ TEST(LevelPlay, AClickOnAGreenBalloonScoresItsPointsAndKnocksItDown) { PlayOneHi
 
 TEST(LevelPlay, AClickOnARedBalloonCostsPointsShownWithAMinus) { PlayOneHit(true); }
 
-TEST(LevelPlay, EscapeDuringTheBriefingEndsTheLevelAfterOneFrame) {
-  LevelSession session("@0 key-down 27\n");
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
-  ASSERT_EQ(session.Frames().size(), 2u);
-  EXPECT_EQ(session.Frame(1).mouseClicked, 1);
-  EXPECT_EQ(session.Frame(1).draws, BriefingDraws(1, 0, 1000));
-  EXPECT_TRUE(session.Frame(1).red.empty()) << "the briefing shows no balloons";
-  EXPECT_EQ(session.Frame(2).red.size(), 2u);
-  EXPECT_EQ(session.Frame(2).green.size(), 5u);
-  EXPECT_EQ(session.Frame(2).levelOver, 1);
-  EXPECT_EQ(game.currentLevel, 1) << "left with Escape, not won";
-  CheckLevelFrames(session, Check(1000));
+// Levels that end within a few frames, by Escape, a held Enter or a carried-over score: each
+// briefing frame and what follows it, up to the frame that ends the level.
+struct LevelEnd {
+  const char* name;
+  const char* script;
+  int32_t score;       // carried from earlier levels
+  int32_t level;       // 1 or 2, and currentLevel as the menu starts it
+  int lastBriefingFrame;
+  size_t frames;       // the briefing's and the level's
+  int32_t levelAfter;  // currentLevel when the level has ended
+};
+void PrintTo(const LevelEnd& end, std::ostream* out) { *out << end.name; }
+
+// Levels 1 and 2: red and green balloons, target.
+constexpr struct {
+  int32_t red, green, target;
+} kLevelRows[] = {{2, 5, 1000}, {3, 10, 2500}};
+
+class LevelPlayEnds : public ::testing::TestWithParam<LevelEnd> {};
+
+TEST_P(LevelPlayEnds, AfterTheScriptedFrames) {
+  const LevelEnd& end = GetParam();
+  const auto& row = kLevelRows[end.level - 1];
+  LevelSession session(end.script);
+  game.score = end.score;
+  game.currentLevel = end.level;
+  ASSERT_TRUE(session.Play(row.red, row.green, 1, end.level, row.target));
+  EXPECT_EQ(session.LastBriefingFrame(), end.lastBriefingFrame);
+  ASSERT_EQ(session.Frames().size(), end.frames);
+  for (int f = 1; f <= end.lastBriefingFrame; ++f) {
+    EXPECT_EQ(session.Frame(f).mouseClicked, f == end.lastBriefingFrame ? 1 : 0) << f;
+    EXPECT_EQ(session.Frame(f).draws, BriefingDraws(end.level, end.score, row.target)) << f;
+    EXPECT_TRUE(session.Frame(f).red.empty()) << "the briefing shows no balloons";
+  }
+  for (int f = end.lastBriefingFrame + 1; f <= static_cast<int>(end.frames); ++f) {
+    EXPECT_EQ(session.Frame(f).red.size(), static_cast<size_t>(row.red)) << f;
+    EXPECT_EQ(session.Frame(f).green.size(), static_cast<size_t>(row.green)) << f;
+    EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired, frame " << f;
+  }
+  EXPECT_EQ(session.Frames().back().levelOver, 1);
+  EXPECT_EQ(game.currentLevel, end.levelAfter) << (end.levelAfter == end.level ? "left with Escape, not won" : "won");
+  CheckLevelFrames(session, Check(row.target));
   EXPECT_NE(session.Sim().Trace().find("pointer hide"), std::string::npos);
 }
 
-TEST(LevelPlay, TheBriefingWaitsForAClickAndConsumesIt) {
-  LevelSession session("@3 click 1\n@6 key-down 27\n");
-  game.score = -35;  // carried from an earlier level
-  ASSERT_TRUE(session.Play(3, 10, 1, 2, 2500));
-  EXPECT_EQ(session.LastBriefingFrame(), 4);
-  for (int f = 1; f <= 4; ++f) {
-    EXPECT_EQ(session.Frame(f).mouseClicked, f == 4 ? 1 : 0);
-    EXPECT_EQ(session.Frame(f).draws, BriefingDraws(2, -35, 2500)) << f;
-  }
-  ASSERT_EQ(session.Frames().size(), 7u);
-  for (int f = 5; f <= 7; ++f) EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired";
-  CheckLevelFrames(session, Check(2500));
-}
-
-TEST(LevelPlay, AHeldEnterEndsTheBriefingAClickWithItIsStillTaken) {
-  LevelSession session("@0 key-down 13\n@0 click 1\n@3 key-down 27\n");
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
-  EXPECT_EQ(session.LastBriefingFrame(), 1);
-  ASSERT_EQ(session.Frames().size(), 4u);
-  for (int f = 2; f <= 4; ++f) EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired";
-  CheckLevelFrames(session, Check(1000));
-}
-
-TEST(LevelPlay, AHeldEnterEndsTheBriefingAfterItsFirstFrame) {
-  LevelSession session("@0 key-down 13\n@2 key-down 27\n");
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
-  EXPECT_EQ(session.LastBriefingFrame(), 1);
-  EXPECT_EQ(session.Frames().size(), 3u);
-  CheckLevelFrames(session, Check(1000));
-}
+INSTANTIATE_TEST_SUITE_P(
+    LevelPlay, LevelPlayEnds,
+    ::testing::Values(
+        LevelEnd{"EscapeDuringTheBriefingEndsTheLevelAfterOneFrame", "@0 key-down 27\n", 0, 1, 1, 2, 1},
+        LevelEnd{"TheBriefingWaitsForAClickAndConsumesIt", "@3 click 1\n@6 key-down 27\n", -35, 2, 4, 7, 2},
+        LevelEnd{"AHeldEnterEndsTheBriefingAClickWithItIsStillTaken",
+                 "@0 key-down 13\n@0 click 1\n@3 key-down 27\n", 0, 1, 1, 4, 1},
+        LevelEnd{"AHeldEnterEndsTheBriefingAfterItsFirstFrame", "@0 key-down 13\n@2 key-down 27\n", 0, 1,
+                 1, 3, 1},
+        LevelEnd{"AScoreEqualToTheTargetIsNotEnough", "@0 click 1\n@3 key-down 27\n", 1000, 1, 1, 4, 1},
+        LevelEnd{"EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel", "@0 key-down 27\n", 2501, 2,
+                 1, 2, 3}),
+    [](const ::testing::TestParamInfo<LevelEnd>& info) { return std::string(info.param.name); });
 
 TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
   LevelSession session("@0 click 1\n");
@@ -306,25 +319,6 @@ TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
   EXPECT_EQ(frame.draws.front().image, "images/clouds2.jpg");
   EXPECT_EQ(frame.spinAngle, 3.0f);
   CheckLevelFrames(session, Check(1000));
-}
-
-TEST(LevelPlay, AScoreEqualToTheTargetIsNotEnough) {
-  LevelSession session("@0 click 1\n@3 key-down 27\n");
-  game.score = 1000;
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
-  EXPECT_EQ(session.Frames().size(), 4u);
-  EXPECT_EQ(game.currentLevel, 1);
-  CheckLevelFrames(session, Check(1000));
-}
-
-TEST(LevelPlay, EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel) {
-  LevelSession session("@0 key-down 27\n");
-  game.score = 2501;
-  game.currentLevel = 2;
-  ASSERT_TRUE(session.Play(3, 10, 1, 2, 2500));
-  EXPECT_EQ(session.Frames().size(), 2u);
-  EXPECT_EQ(game.currentLevel, 3);
-  CheckLevelFrames(session, Check(2500));
 }
 
 TEST(LevelPlay, RedBalloonsAreVisitedAndDrawnInOrderOfRecordIdentity) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Lower bounds given as single-precision values.
+// The scale and speed-factor ranges start at the float values 0.7f and 0.8f, widened to double.
 constexpr double kScaleLow = static_cast<double>(0.7f);        // 0.699999988079071
 constexpr double kSpeedFactorLow = static_cast<double>(0.8f);  // 0.800000011920929
 constexpr int32_t kScoreStep = 4000;  // 1 pixel a frame more (or less) per full 4000 points

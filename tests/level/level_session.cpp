@@ -172,7 +172,7 @@ int LevelSession::LastBriefingFrame() const {
 
 SimSession& LevelSession::Sim() { return sim_; }
 
-// ---- Rules, restated --------------------------------------------------------------------------
+// ---- The game's rules, worked out apart from its code ---------------------------------------
 
 void AddCentredText(std::vector<DrawRecord>& draws, std::string_view text, int32_t x, int32_t y,
                     int blend, int alpha255, float rotation, float scaleX, float scaleY) {

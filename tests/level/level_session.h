@@ -85,7 +85,7 @@ class LevelSession {
   std::unique_ptr<Recorder> recorder_;
 };
 
-// ---- Rules, restated for the checks -----------------------------------------------------------
+// ---- The game's rules, worked out apart from its code for the checks ---------------------------
 
 // The draws DrawFontText must make for `text` centred on (x, y) under `state`.
 void AddCentredText(std::vector<DrawRecord>& draws, std::string_view text, int32_t x, int32_t y,

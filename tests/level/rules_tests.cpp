@@ -312,7 +312,7 @@ TEST(HitTests, PendingAndSpentShotsHitNothing) {
 
 // ---- Scoring ---------------------------------------------------------------------------
 
-TEST(Scoring, TheWrittenExamplesTruncateTowardZero) {
+TEST(Scoring, RunningTotalsTruncateTowardZero) {
   EXPECT_EQ(AddHitPoints(0, 52.7), 52);
   EXPECT_EQ(AddHitPoints(52, 30.2), 82);
   EXPECT_EQ(AddHitPoints(0, -35.3), -35);
@@ -409,8 +409,8 @@ TEST(ShotBookkeeping, ALongFrameGapTakesAPendingShotStraightToSpent) {
 }
 
 // The clock wraps from its largest value to its smallest; shot times are compared by their
-// wrapping difference, so a shot behaves across the wrap as it does anywhere else. (Taken
-// literally, "clock > armTime + 350" and "clock < animUntil" fail here.)
+// wrapping difference, so a shot behaves across the wrap as it does anywhere else. (Plain
+// comparisons such as clock > armTime + 350 or clock < animUntil would fail here.)
 TEST(ClockWrap, JustAfterTheWrapShotsArmedBeforeItAreLiveOrSpent) {
   // The display opens 35 ms after the start: the clock is then just past the wrap.
   LevelSession session("", INT32_MAX - 20);

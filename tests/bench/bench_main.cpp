@@ -19,6 +19,7 @@ const char kUsage[] =
     "  startup [RUNS]      process start to display open and first frame (needs a display)\n"
     "  startup-windowed [RUNS]  the same with the game's --windowed\n"
     "  pacing              850 paced frames of level 5 on the real display and clock\n"
+    "  pacing-recorded     the same while the game records itself, as with cloudpop --record\n"
     "  cpu                 level 5's share of a core over 5 s, full screen on the real display\n"
     "  cpu-minimised       the same with the window minimised (needs a window manager)\n";
 
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(command, "startup-child") == 0) return StartupChild(false);
   if (std::strcmp(command, "startup-child-windowed") == 0) return StartupChild(true);
-  if (std::strcmp(command, "pacing") == 0) return PacingBenchmark();
+  if (std::strcmp(command, "pacing") == 0) return PacingBenchmark(false);
+  if (std::strcmp(command, "pacing-recorded") == 0) return PacingBenchmark(true);
   if (std::strcmp(command, "cpu") == 0) return CpuBenchmark(false);
   if (std::strcmp(command, "cpu-minimised") == 0) return CpuBenchmark(true);
   std::fputs(kUsage, stderr);

@@ -18,6 +18,7 @@
 #include "figures.h"
 #include "game.h"
 #include "level_five.h"
+#include "recording.h"
 #include "sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -111,10 +112,12 @@ int StartupBenchmark(const char* self, int runs, bool windowed) {
   return 0;
 }
 
-int PacingBenchmark() {
+int PacingBenchmark(bool recording) {
   // Level 5 on the real display and clock; the briefing's frame and a settling second are left
   // out, then 850 presented frames are timed. A late frame (one the pacer presented without
-  // waiting) is not made up, so the time it lost is also shown taken out of the drift.
+  // waiting) is not made up, so the time it lost is also shown taken out of the drift. With
+  // `recording`, the session is recorded as `cloudpop --record` records it (into a temporary
+  // file), the bench's clicks with it.
   SdlBackend sdl(SdlOptions{});
   if (!StartSdl(sdl)) return 1;
   constexpr int kSettlingFrames = 85;
@@ -123,7 +126,22 @@ int PacingBenchmark() {
   plan.framesToRun = 1 + kSettlingFrames + kPacedFrames;
   plan.aim = AimAtBalloon;
   BenchBackend bench(sdl, plan);
-  PlayLevelFive(bench);
+  char recordPath[] = "/tmp/cloudpop-bench-recording-XXXXXX";
+  if (recording) {
+    int file = mkstemp(recordPath);
+    if (file < 0) {
+      std::perror("cloudpop-bench: a temporary recording");
+      return 1;
+    }
+    close(file);
+  }
+  {
+    SessionRecordings recordings;
+    if (recordings.Prepare("cloudpop-bench", nullptr, recording ? recordPath : nullptr) != 0) return 1;
+    PlayLevelFive(recordings.Over(bench, true));
+    recordings.Finish(RunOutcome::Ended);
+  }
+  if (recording) unlink(recordPath);
 
   const auto& frames = bench.Frames();
   const size_t first = frames.size() - 1 - kPacedFrames;

@@ -35,8 +35,8 @@ void AimAtBalloon(int& x, int& y) {
   y = 300;
 }
 
-void PlayLevelFive(BenchBackend& bench) {
-  InstallBackend(&bench);
+void PlayLevelFive(Backend& played) {
+  InstallBackend(&played);
   game = GameState{};
   LoadPicturesAndOpenDisplay();
   LoadFontStrip(pictures::font_png.location);

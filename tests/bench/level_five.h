@@ -13,8 +13,9 @@ inline constexpr int kRiseFrames = 400;
 // Where the bench's next click goes: a red or a green balloon in view, by turns.
 void AimAtBalloon(int& x, int& y);
 // Fresh game and platform state, start-up's loading, the display, then level 5 with an
-// unreachable target until `bench` ends the run.
-void PlayLevelFive(BenchBackend& bench);
+// unreachable target on `played` (a bench backend, or a backend over one) until the bench ends
+// the run.
+void PlayLevelFive(Backend& played);
 // The measured frames: those after the briefing's and the rise.
 std::vector<FrameTiming> Measured(const BenchBackend& bench);
 std::vector<double> Micros(const std::vector<FrameTiming>& frames);

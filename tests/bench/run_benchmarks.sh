@@ -74,8 +74,12 @@ repeat decode 3 "$bench" decode
 repeat startup.default 1 "${xvfb[@]}" "$bench" startup
 repeat startup.software 1 "${software[@]}" "${xvfb[@]}" "$bench" startup
 repeat startup.software-windowed 1 "${software[@]}" "${xvfb[@]}" "$bench" startup-windowed
-repeat pacing.default 3 "${xvfb[@]}" "$bench" pacing
 repeat pacing.software 3 "${software[@]}" "${xvfb[@]}" "$bench" pacing
+# What recording costs shows against runs made beside it: the runs with and without alternate.
+for _ in 1 2 3; do
+  repeat pacing.default 1 "${xvfb[@]}" "$bench" pacing
+  repeat pacing.recorded 1 "${xvfb[@]}" "$bench" pacing-recorded
+done
 echo "  memory: the real game, its own renderer choice and the software renderer forced" >&2
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
@@ -190,6 +194,12 @@ for renderer in default software; do
   row "   time lost by late frames ($renderer)" "$(value $pacing.pacing_late_lost_ms)" ms
   row "   drift with late frames' lost time taken out ($renderer)" "$(value $pacing.pacing_drift_on_time_ms)" ms "within +- $frame ms" "v >= -$frame && v <= $frame"
 done
+# The game recording itself (--record), with the default renderer's runs above beside it.
+median=$(value pacing.recorded.pacing_interval_ms_median)
+row "   frame interval median, recording (--record)" "$median" ms "$frame +- 0.5 ms" "v >= $frame - 0.5 && v <= $frame + 0.5"
+row "   frame interval p99, recording" "$(value pacing.recorded.pacing_interval_ms_p99)" ms "<= median + 2 ms" "v <= $median + 2"
+row "   late frames, recording" "$(value pacing.recorded.pacing_late_frames)" ""
+row "   recording's change to the median / p99" "$(awk -v a="$median" -v b="$(value pacing.default.pacing_interval_ms_median)" -v c="$(value pacing.recorded.pacing_interval_ms_p99)" -v d="$(value pacing.default.pacing_interval_ms_p99)" 'BEGIN { printf "%+.3f / %+.3f", a - b, c - d }')" ms
 if [[ -n $web_build ]]; then
   software=$(value render.software.offscreen.render_frame_us_median)
   row "6. web page: bytes downloaded, uncompressed" "$(awk -v b="$(value web.web_download_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB "<= 3 MB" "v <= 3"

@@ -23,8 +23,9 @@ packages_test="xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager 
 # The desktop tests: Xorg with the dummy video driver (modes and monitors), xrandr and xrdb,
 # openbox, and weston for Wayland.
 packages_desktop_test="xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox weston"
-# The robustness runs: memcheck, and clang with its sanitizer and libFuzzer runtimes.
-packages_robustness="valgrind clang libclang-rt-14-dev"
+# The robustness runs: memcheck, and clang (with its sanitizer and libFuzzer runtimes,
+# clang_runtime_package).
+packages_robustness="valgrind clang"
 # The Windows executables' tests run them under Wine (tools/windows/build.sh installs the cross
 # compiler and the rest of the Windows build's packages).
 packages_windows_test="wine wine64"
@@ -76,6 +77,8 @@ case "${1:-}" in
     ;;
   test)
     install_missing $packages_build $packages_test $packages_desktop_test $packages_robustness
+    # clang's runtimes come for its own version, known once it is installed.
+    install_missing "$(clang_runtime_package)"
     # On Debian the Windows build and its tests come too, the packages with their checks, and
     # the web build's tests; elsewhere the Windows tests run where the mingw-w64 cross compiler
     # and Wine are installed.

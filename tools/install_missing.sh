@@ -33,6 +33,12 @@ install_missing() {
   "${as_root[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The Debian package of clang's sanitizer and libFuzzer runtimes (Debian 12 and later) for the
+# installed clang's major version.
+clang_runtime_package() {
+  echo "libclang-rt-$(clang --version | sed -n '1s/.*clang version \([0-9]*\).*/\1/p')-dev"
+}
+
 # What the scripts use of each Debian package, for systems without Debian's package database:
 #   command NAME...   each of these commands (NAME may be ALTERNATIVE|ALTERNATIVE)
 #   pkg-config NAME   the development files of a library, by its pkg-config module
@@ -118,7 +124,7 @@ what_brought_by() {
   case $kind in
     command)
       local commands="$*" noun=commands
-      [ $# -gt 1 ] || noun=command
+      [ $# -gt 1 ] || noun="command"
       commands=${commands// /, }
       echo "the $noun ${commands//|/ or }" ;;
     pkg-config) echo "the development files of $1 (pkg-config module $1)" ;;

@@ -42,9 +42,12 @@ install_missing_with() {
 # Every package list the scripts pass to install_missing.
 lists=$(awk '/^packages_[a-z_]+="/ { inside = 1 } inside { print } inside && /"$/ { inside = 0 }' \
   "$source_dir/tools/dev.sh" "$source_dir/tools/windows/build.sh" "$source_dir/tools/web/build.sh")
-# The lists may compute a name (clang's runtime matching its version), with dpkg-query too.
 eval "$lists"
-all=$(for list in $(compgen -v packages_); do echo "${!list}"; done | tr -s ' \n' '\n\n' | sort -u)
+# shellcheck source=../../tools/install_missing.sh
+. "$source_dir/tools/install_missing.sh"
+# And clang's runtimes, named after the clang installed.
+all=$( (for list in $(compgen -v packages_); do echo "${!list}"; done
+  command -v clang >/dev/null && clang_runtime_package) | tr -s ' \n' '\n\n' | sort -u)
 [ -n "$all" ] || fail "no package lists found in tools/dev.sh and the build scripts"
 
 # ---- Present where Debian installed them ------------------------------------------------------

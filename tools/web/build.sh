@@ -11,7 +11,7 @@ web_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 here=$(cd "$web_dir/../.." && pwd)
 build=${CLOUDPOP_WEB_BUILD_DIR:-$here/build-web}
 cache=${CLOUDPOP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cloudpop-web}
-jobs=${CLOUDPOP_JOBS:-2}
+jobs=${CLOUDPOP_JOBS:-$(nproc)}
 
 # Debian package names: Emscripten (it brings clang, lld, binaryen and Node's acorn), CMake, and
 # what `apt-get source` needs to unpack source packages.

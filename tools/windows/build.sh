@@ -11,7 +11,7 @@ windows_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 here=$(cd "$windows_dir/../.." && pwd)
 build=${CLOUDPOP_WINDOWS_BUILD_DIR:-$here/build-windows}
 cache=${CLOUDPOP_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cloudpop-windows}
-jobs=${CLOUDPOP_JOBS:-2}
+jobs=${CLOUDPOP_JOBS:-$(nproc)}
 
 # Debian package names: the cross compilers, Debian's zlib for the target, nasm for
 # libjpeg-turbo's SIMD code, and what `apt-get source` needs to unpack source packages.

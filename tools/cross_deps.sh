@@ -99,6 +99,44 @@ fetch_sources() {
   return $status
 }
 
+# Fetches the source packages, each "NAME VERSION" as source_of prints it, into WORK/src and
+# prints the folder each one unpacked into, one a line, in the order asked.
+fetch_source_folders() {
+  local work=$1
+  shift
+  local requests=() package folder
+  for package in "$@"; do requests+=("${package/ /=}"); done
+  (cd "$work/src" && fetch_sources "${requests[@]}" >&2) || return 1
+  for package in "$@"; do
+    folder=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "${package%% *}-*")
+    if [ -z "$folder" ]; then
+      echo "cloudpop: no folder for $package after download: $(ls "$work/src")" >&2
+      return 1
+    fi
+    echo "$folder"
+  done
+}
+
+# Configures one CMake project (through LAUNCHER, such as emcmake, unless it is empty), builds
+# TARGET ($jobs at a time) and, when TARGET is "all", installs it into PREFIX; the output goes to
+# BUILD.log, whose last lines are shown on failure:
+#   cmake_into_prefix LAUNCHER SOURCE BUILD PREFIX TARGET OPTION...
+# Source and build paths are mapped out of what the compiler records, so the libraries are the
+# same bytes wherever the cache lies.
+cmake_into_prefix() {
+  local launcher=$1 source=$2 build=$3 prefix=$4 target=$5
+  shift 5
+  local configure=(cmake)
+  [ -z "$launcher" ] || configure=("$launcher" cmake)
+  {
+    "${configure[@]}" -S "$source" -B "$build" -G "Unix Makefiles" -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DCMAKE_BUILD_TYPE=Release "$@" \
+      -DCMAKE_C_FLAGS="-ffile-prefix-map=$source=source -ffile-prefix-map=$build=build" &&
+      nice -n 10 cmake --build "$build" -j "$jobs" --target "$target" &&
+      { [ "$target" != all ] || cmake --install "$build"; }
+  } >"$build.log" 2>&1 || { tail -n 30 "$build.log" >&2; return 1; }
+}
+
 # Prints the folder CACHE/deps/KEY that holds the built libraries, building them first unless a
 # complete build is there: BUILDER WORK PREFIX ARGS... fetches the sources into WORK/src (with
 # fetch_sources) and installs into PREFIX, its output going to standard error. Builds under other

@@ -6,7 +6,8 @@
 #     its desktop entry names, closed from the window's close box with exit code 0; then removed,
 #     with no file of it left behind;
 #   the Windows zip: its cloudpop.exe is the one the Wine tests ran, a console program carrying
-#     its icon, version and manifest resources, beside README.txt in CR LF and the licences.
+#     its icon, version and manifest resources, beside README.txt in CR LF and the licences, the
+#     licence of each library linked into it among them.
 # Usage: package_test.sh DIST LINUX_BUILD WINDOWS_BUILD
 # Installing needs root (or sudo); without it that part is skipped with a message.
 set -euo pipefail
@@ -127,6 +128,29 @@ for name in cloudpop.exe README.txt LICENSE.txt LICENSE-artwork.txt CREDITS.txt;
   [[ -f $work/zip/$top/$name ]] || fail "the zip has no $name"
 done
 cmp -s "$exe" "$windows_build/cloudpop.exe" || fail "the zip's cloudpop.exe is not the one the Wine tests ran"
+# The libraries linked into cloudpop.exe, each known by words of its own in the executable, and
+# the licence each needs in third-party/: there, mentioning the library, in CR LF, and named by
+# the README there.
+strings "$exe" >"$work/exe-text.txt"
+third_party=$work/zip/$top/third-party
+notices=()
+licence_of() {
+  local notice=$1 in_exe=$2 in_notice=$3
+  grep -qF "$in_exe" "$work/exe-text.txt" || fail "cloudpop.exe has no \"$in_exe\": is the library of $notice still in it?"
+  [[ -f $third_party/$notice ]] || fail "the zip has no third-party/$notice"
+  grep -qF "$in_notice" "$third_party/$notice" || fail "third-party/$notice does not mention \"$in_notice\""
+  [[ $(grep -c '' "$third_party/$notice") == $(grep -c $'\r$' "$third_party/$notice") ]] ||
+    fail "third-party/$notice is not in CR LF"
+  grep -qF "$notice" "$third_party/README.txt" || fail "third-party/README.txt does not name $notice"
+  notices+=("$notice")
+}
+#          notice             words in cloudpop.exe              words in the notice
+licence_of SDL2.txt           "SDL_VIDEODRIVER"                  "Sam Lantinga"
+licence_of libpng.txt         "libpng version"                   "libpng"
+licence_of libjpeg-turbo.txt  "Bogus Huffman table definition"   "libjpeg-turbo"
+licence_of zlib.txt           "inflate 1."                       "Mark Adler"
+licence_of mingw-w64.txt      "Mingw-w64 runtime failure"        "winpthreads"
+licence_of gcc.txt            "terminate called recursively"     "GCC RUNTIME LIBRARY EXCEPTION"
 for name in README.txt LICENSE.txt; do
   lines=$(grep -c '' "$work/zip/$top/$name")
   crlf=$(grep -c $'\r$' "$work/zip/$top/$name")
@@ -151,4 +175,5 @@ strings "$exe" >"$work/text.txt"
 grep -q 'level="asInvoker"' "$work/text.txt" || fail "cloudpop.exe's manifest does not run it asInvoker"
 grep -q '<dpiAware[^>]*>true/pm</dpiAware>' "$work/text.txt" || fail "cloudpop.exe's manifest is not DPI-aware"
 echo "zip: cloudpop.exe as tested under Wine, console subsystem, resources: $resources; imports: $imports"
+echo "zip: third-party/ licences of the libraries in cloudpop.exe: ${notices[*]}"
 echo "package checks passed"

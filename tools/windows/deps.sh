@@ -10,7 +10,8 @@
 # shellcheck source=../cross_deps.sh
 . "$windows_dir/../cross_deps.sh"
 
-# Fetches the three source packages into WORK/src and builds them into PREFIX.
+# Fetches the three source packages into WORK/src and builds them into PREFIX, with the licence
+# of every library the game links in.
 build_deps() {
   local work=$1 prefix=$2 sdl=$3 png=$4 jpeg=$5
   local folders sdl_src png_src jpeg_src
@@ -29,6 +30,20 @@ build_deps() {
   echo "cloudpop:   SDL2"
   cmake_into_prefix "" "$sdl_src" "$work/build-sdl" "$prefix" all "${windows[@]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF || return 1
+  # Debian's copyright file of each library's source or installed package, named after the
+  # library and in Windows' line ends, for the zip (packaging/windows/third-party.txt names them):
+  # zlib from the mingw-w64 packages, winpthreads and the C runtime's start-up code from
+  # mingw-w64, libstdc++ and libgcc from the cross compiler.
+  local notices=$prefix/third-party
+  mkdir -p "$notices"
+  local notice name file
+  for notice in "SDL2 $sdl_src/debian/copyright" "libpng $png_src/debian/copyright" \
+    "libjpeg-turbo $jpeg_src/debian/copyright" "zlib /usr/share/doc/libz-mingw-w64-dev/copyright" \
+    "mingw-w64 /usr/share/doc/mingw-w64-x86-64-dev/copyright" \
+    "gcc /usr/share/doc/gcc-mingw-w64-x86-64-posix/copyright"; do
+    name=${notice%% *} file=${notice#* }
+    sed 's/\r*$/\r/' "$file" >"$notices/$name.txt" || return 1
+  done
 }
 
 windows_deps() {

@@ -19,7 +19,10 @@ export CLOUDPOP_WEB_BUILD_DIR=$web_build
 # Debian package names; on other systems install their equivalents.
 packages_build="g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev"
 # libxtst-dev and libxdamage-dev: the input flood's client sends clicks and watches the frames.
-packages_test="xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager libxtst-dev libxdamage-dev"
+# python3-cairo, python3-pil and the fonts: the art generator's check that it still draws the
+# committed pictures (tools/art).
+packages_test="xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager libxtst-dev libxdamage-dev
+  python3-cairo python3-pil fontconfig fonts-lobster fonts-comic-neue fonts-dejavu-core"
 # The desktop tests: Xorg with the dummy video driver (modes and monitors), xrandr and xrdb,
 # openbox, and weston for Wayland.
 packages_desktop_test="xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox weston"

@@ -43,6 +43,8 @@ clang_runtime_package() {
 #   command NAME...   each of these commands (NAME may be ALTERNATIVE|ALTERNATIVE)
 #   pkg-config NAME   the development files of a library, by its pkg-config module
 #   file PATH...      one of these files
+#   python3-module M  PATH's python3 or the system's imports module M
+#   font FAMILY       fontconfig knows a font of this family
 #   clang-fuzzer      clang++ links a program with AddressSanitizer and libFuzzer
 need_of() {
   case $1 in
@@ -80,6 +82,12 @@ need_of() {
     appstream) echo "command appstreamcli" ;;
     chromium) echo "command chromium|chromium-browser" ;;
     emscripten) echo "command emcc emcmake" ;;
+    fontconfig) echo "command fc-match fc-list" ;;
+    python3-cairo) echo "python3-module cairo" ;;
+    python3-pil) echo "python3-module PIL" ;;
+    fonts-lobster) echo "font Lobster Two" ;;
+    fonts-comic-neue) echo "font Comic Neue" ;;
+    fonts-dejavu-core) echo "font DejaVu Sans" ;;
     *) return 1 ;;
   esac
 }
@@ -106,6 +114,13 @@ brought_by() {
     file)
       for item in "$@"; do [ -e "$item" ] && return 0; done
       return 1 ;;
+    python3-module)
+      local python
+      for python in "$(command -v python3)" /usr/bin/python3; do
+        [ -x "$python" ] && "$python" -c "import $1" 2>/dev/null && return 0
+      done
+      return 1 ;;
+    font) command -v fc-list >/dev/null && [ -n "$(fc-list "$*" family)" ] ;;
     clang-fuzzer)
       command -v clang++ >/dev/null &&
         echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' |
@@ -129,6 +144,8 @@ what_brought_by() {
       echo "the $noun ${commands//|/ or }" ;;
     pkg-config) echo "the development files of $1 (pkg-config module $1)" ;;
     file) local files="$*"; echo "one of ${files// / or }" ;;
+    python3-module) echo "the Python 3 module $1" ;;
+    font) echo "the font $*" ;;
     clang-fuzzer) echo "clang's AddressSanitizer and libFuzzer runtimes" ;;
   esac
 }

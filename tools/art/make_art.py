@@ -1,14 +1,14 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Draws Cloudpop's eleven pictures and its icon, and checks them.
 
-Usage (system Python, which has python3-cairo and python3-pil):
+Usage (with a python3 that has cairo and PIL: Debian's, with python3-cairo and python3-pil):
 
-  /usr/bin/python3 tools/art/make_art.py                 draw into assets/images/ and assets/icons/,
-                                                         and self-check
-  /usr/bin/python3 tools/art/make_art.py --out DIR       draw into DIR (pictures) and DIR/icons instead
-  /usr/bin/python3 tools/art/make_art.py --contact DIR   also write DIR/contact.png (+ close-ups) for review
-  /usr/bin/python3 tools/art/make_art.py --verify        draw into a scratch folder and compare byte for
-                                                         byte with assets/ (exit 1 on any difference)
+  python3 tools/art/make_art.py                 draw into assets/images/ and assets/icons/,
+                                                and self-check
+  python3 tools/art/make_art.py --out DIR       draw into DIR (pictures) and DIR/icons instead
+  python3 tools/art/make_art.py --contact DIR   also write DIR/contact.png (+ close-ups) for review
+  python3 tools/art/make_art.py --verify        draw into a scratch folder and compare byte for
+                                                byte with assets/ (exit 1 on any difference)
 """
 
 import argparse

@@ -87,10 +87,7 @@ pixel_is no-browser 768 30 "r > 150 && g < 90 && b < 90" || fail "no browser: th
 end_with close "menu after the links, without a browser"
 
 # A stand-in browser opener that notes what it was asked to open: the clicks do reach it.
-opener=$shots/opener
-mkdir -p "$opener"
-printf '#!/bin/sh\necho "$1" >>"%s"\n' "$shots/opened.txt" >"$opener/xdg-open"
-chmod +x "$opener/xdg-open"
+opener=$(stand_in_opener "$shots")
 addresses_opened() { sort -u "$shots/opened.txt" 2>/dev/null | wc -l; }
 both_opened() { (($(addresses_opened) >= 2)); }
 rm -f "$shots/opened.txt"

@@ -12,7 +12,7 @@
 #   skip_without COMMAND...          ends the test as skipped (exit status 77) without one of them
 # and, for tests of the game ($game the program, $shots the folder its screenshots and output are
 # kept in), start_game, expect_game_exit, window geometry, pointer place, screenshots, their
-# pixels and pictures.
+# pixels and pictures, and a stand-in for the opener of web addresses.
 
 started_pids=()
 x_session_dir=$(mktemp -d)
@@ -175,6 +175,15 @@ wait_for_shot() {  # shot what command...
   wait_until 60 shot_and "$name" "$@" || fail "$name: never $what"
 }
 shot_and() { shot "$1" && "${@:2}"; }
+
+# Makes FOLDER/opener/xdg-open, a stand-in for the desktop's opener of web addresses that notes
+# each address it is given in FOLDER/opened.txt; prints its folder, to put first on a PATH.
+stand_in_opener() {  # folder
+  mkdir -p "$1/opener"
+  printf '#!/bin/sh\necho "$1" >>"%s"\n' "$1/opened.txt" >"$1/opener/xdg-open"
+  chmod +x "$1/opener/xdg-open"
+  echo "$1/opener"
+}
 
 # Starts the game (arguments are its options) as $game_pid, its output in $shots.
 start_game() {

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,30 @@ std::string NameForMessage(std::string_view name) {
 
 // SDL's renderers need a true-colour screen; an 8-bit one leaves them none to choose.
 constexpr int kLeastDepth = 15;
+
+// Connects as xcb_connect does. libxcb writes a server's reason for refusing the connection (no
+// authorisation, say) straight to standard error; it is caught into `refusal` for the player's
+// one line instead.
+xcb_connection_t* Connect(const char* name, int& screenNumber, std::string& refusal) {
+  int standardError = dup(STDERR_FILENO);
+  std::FILE* caught = standardError >= 0 ? std::tmpfile() : nullptr;
+  if (caught != nullptr) dup2(fileno(caught), STDERR_FILENO);
+  xcb_connection_t* connection = xcb_connect(name, &screenNumber);
+  int connectErrno = errno;
+  if (caught != nullptr) {
+    dup2(standardError, STDERR_FILENO);
+    std::rewind(caught);
+    char line[256] = "";
+    if (std::fgets(line, sizeof line, caught) != nullptr) refusal = line;
+    std::fclose(caught);
+    while (!refusal.empty() && (refusal.back() == '\n' || refusal.back() == '\r' || refusal.back() == ' ')) {
+      refusal.pop_back();
+    }
+  }
+  if (standardError >= 0) close(standardError);
+  errno = connectErrno;
+  return connection;
+}
 
 int LostConnection(Display* display) {
   std::fprintf(stderr, "cloudpop: lost the connection to the display %s\n",
@@ -51,20 +77,23 @@ int NoteError(Display* display, XErrorEvent* event) {
 std::string X11DisplayProblem(const char* name) {
   if (name == nullptr || name[0] == '\0') return "DISPLAY is not set";
   int screenNumber = 0;
+  std::string refusal;
   errno = 0;
-  xcb_connection_t* connection = xcb_connect(name, &screenNumber);
+  xcb_connection_t* connection = Connect(name, screenNumber, refusal);
+  bool noServer = errno == ECONNREFUSED || errno == ENOENT;
   int failure = xcb_connection_has_error(connection);
-  bool refused = errno == ECONNREFUSED || errno == ENOENT;
   std::string display = NameForMessage(name);
   std::string problem;
   if (failure == XCB_CONN_CLOSED_PARSE_ERR) {
     problem = QuotedForMessage(name) + " is not a display name (such as :0)";
   } else if (failure == XCB_CONN_CLOSED_INVALID_SCREEN) {
     problem = "the display " + display + " has no screen " + std::to_string(screenNumber);
-  } else if (failure != 0 && refused) {
+  } else if (failure != 0 && !refusal.empty()) {
+    problem = "the X server at " + display + " refused the connection: " + QuotedForMessage(refusal);
+  } else if (failure != 0 && noServer) {
     problem = "no X server is running at " + display;
   } else if (failure != 0) {
-    problem = "the X server at " + display + " cannot be reached or refused the connection";
+    problem = "the X server at " + display + " cannot be reached";
   } else {
     xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screen.rem > 0; ++i) xcb_screen_next(&screen);

@@ -2,14 +2,15 @@
 # The real game against X displays that cannot serve it, on Xvfb servers of its own, one row a
 # case: the exit code and the one line on standard error naming the display and the reason, or the
 # title menu where the game must still work:
-#   - an 8-bit screen, a screen number the display does not have: exit 1 and our line;
+#   - an 8-bit screen, a screen number the display does not have, a server that refuses the game
+#     (no authorisation): exit 1 and our line;
 #   - OpenGL asked for by name on a display without GLX: the software renderer draws instead;
 #   - the X server killed mid-level: "cloudpop: lost the connection to the display :N", exit 1.
 # Displays that cannot be reached at all are in program_messages.sh, which needs no X server.
 # Usage: display_faults_xvfb.sh CLOUDPOP WORK_DIR
-# Exit status 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# Exit status 77 (skipped) without Xvfb, xauth, xdotool or ImageMagick.
 set -euo pipefail
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xauth xdotool import; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 . "$(dirname "$0")/../support/x_session.sh"
@@ -68,6 +69,15 @@ expect_line "an 8-bit screen" 1 \
   "^cloudpop: cannot open the display: the display $DISPLAY has 8-bit colour; the game needs 15-bit colour or more\$"
 expect_line "a screen the display does not have" 1 \
   "^cloudpop: cannot open the display: the display $DISPLAY.1 has no screen 1\$" DISPLAY="$DISPLAY.1"
+
+# A server that admits only the holders of its cookie.
+cookies=$x_session_dir/cookies
+: >"$cookies"
+xauth -q -f "$cookies" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+start_xvfb_with 24 -auth "$cookies"
+expect_line "a server that refuses the game" 1 \
+  "^cloudpop: cannot open the display: the X server at $DISPLAY refused the connection: \"Authorization required[^\"]*\"\$" \
+  XAUTHORITY=/dev/null
 
 start_xvfb_with 24 -extension GLX
 expect_menu "OpenGL asked for on a display without GLX" SDL_RENDER_DRIVER=opengl

@@ -511,6 +511,10 @@ int SdlBackend::WatchWindow(void* backend, SDL_Event* event) {
     case SDL_WINDOWEVENT_EXPOSED:
       self->hidden_ = false;
       break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // SDL makes the window's pixels anew, the bars' among them, even at the size it had.
+      self->barsCleared_ = {};
+      break;
     default:
       break;
   }
@@ -594,8 +598,8 @@ void SdlBackend::Present(bool waitForSync) {
   }
   if (frameOnCanvas_) {
     DrawOnWindow();
-    // The window keeps its pixels between frames: the bars need clearing only once the window's
-    // size or the clear colour has changed.
+    // The window keeps its pixels between frames: the bars need clearing only once the window
+    // has new ones or the clear colour has changed.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w != barsCleared_.w || h != barsCleared_.h || clearRed_ != barsCleared_.r ||

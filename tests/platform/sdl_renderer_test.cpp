@@ -146,11 +146,10 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
   DrawSprite(image, 500.0f, 400.0f, 0);
   ShowFrame(-1);
 
-  SDL_Surface* shown = SDL_GetWindowSurface(window);
-  ASSERT_NE(shown, nullptr);
-  ASSERT_EQ(shown->w, 1920);
+  ASSERT_EQ(SDL_GetWindowSurface(window)->w, 1920);
   // The window's pixel over a point of the picture, or at (x, y) of the window itself.
   auto windowPixel = [&](int x, int y) {
+    const SDL_Surface* shown = SDL_GetWindowSurface(window);
     Uint32 value = static_cast<const Uint32*>(shown->pixels)[y * shown->pitch / 4 + x];
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(value, shown->format, &r, &g, &b);
@@ -172,6 +171,15 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
     }
   }
   for (int x : {0, 239, 1680, 1919}) EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x;
+  // Made anew at the size it had, the window gets its bars cleared again. (SDL may give it the
+  // same memory: what was there is made to stand out.)
+  SDL_Surface* before = SDL_GetWindowSurface(window);
+  SDL_FillRect(before, nullptr, SDL_MapRGB(before->format, 255, 0, 0));
+  SDL_SetWindowSize(window, 800, 600);
+  SDL_SetWindowSize(window, 1920, 1080);
+  ShowFrame(-1);
+  for (int x : {0, 1919}) EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x << " after a resize";
+  EXPECT_NEAR(picturePixel(510, 405)[0], 255, 8);
 }
 
 // OpenGL that the processor draws is known by its renderer's name (GL_RENDERER); the game then

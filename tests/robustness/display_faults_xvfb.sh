@@ -10,10 +10,8 @@
 # Usage: display_faults_xvfb.sh CLOUDPOP WORK_DIR
 # Exit status 77 (skipped) without Xvfb, xauth, xdotool or ImageMagick.
 set -euo pipefail
-for tool in Xvfb xauth xdotool import; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 . "$(dirname "$0")/../support/x_session.sh"
+skip_without Xvfb xauth xdotool import
 game=$1 shots=$2
 rm -rf "$shots"
 mkdir -p "$shots"

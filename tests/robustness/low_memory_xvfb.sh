@@ -7,10 +7,8 @@
 # Usage: low_memory_xvfb.sh CLOUDPOP WORK_DIR
 # Exit status 77 (skipped) without Xvfb or ImageMagick.
 set -euo pipefail
-for tool in Xvfb import; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 . "$(dirname "$0")/../support/x_session.sh"
+skip_without Xvfb import
 game=$1 shots=$2
 rm -rf "$shots"
 mkdir -p "$shots"

@@ -109,6 +109,9 @@ bool DecodeJpeg(const AssetStream& stream, Picture& picture, [[maybe_unused]] st
   jpeg_create_decompress(&jpeg);
   jpeg_mem_src(&jpeg, stream.Bytes(), static_cast<unsigned long>(stream.Size()));
   jpeg_read_header(&jpeg, TRUE);
+  // Refused before the decoder sets up: a progressive picture's buffers are sized by the header.
+  if (jpeg.image_width > kLargestSide || jpeg.image_height > kLargestSide)
+    FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
 #ifdef JCS_EXTENSIONS
   // libjpeg-turbo writes the RGBA rows itself, opaque.
   jpeg.out_color_space = JCS_EXT_RGBA;

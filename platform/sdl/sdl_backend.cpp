@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <new>
 #include <string>
@@ -78,11 +79,28 @@ constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 // Events taken from SDL's queue at once, for the input queries to go through one by one.
 constexpr size_t kEventsTakenAtOnce = 64;
 
-std::vector<uint8_t> TexturePixels(const Picture& picture) {
-  std::vector<uint8_t> pixels(picture.rgba.size());
+// The picture's texels in a format of four bytes a texel.
+std::vector<uint32_t> TexturePixels(const Picture& picture, Uint32 format) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(picture.width) * picture.height);
   SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
-                    picture.width * 4, kTextureFormat, pixels.data(), picture.width * 4);
+                    picture.width * 4, format, pixels.data(), picture.width * 4);
   return pixels;
+}
+
+// A cell of the texels scaled to width x height, sampled as SDL's software renderer samples the
+// nearest texel: in 16.16 fixed point, from half a step in.
+std::vector<uint32_t> ScaledNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source,
+                                    int width, int height) {
+  std::vector<uint32_t> scaled(static_cast<size_t>(width) * height);
+  const int stepX = (source.w << 16) / width, stepY = (source.h << 16) / height;
+  uint32_t* out = scaled.data();
+  for (uint32_t y = 0, posY = stepY / 2; y < static_cast<uint32_t>(height); ++y, posY += stepY) {
+    const uint32_t* row = &texels[static_cast<size_t>(source.y + (posY >> 16)) * pitch + source.x];
+    for (uint32_t x = 0, posX = stepX / 2; x < static_cast<uint32_t>(width); ++x, posX += stepX) {
+      *out++ = row[posX >> 16];
+    }
+  }
+  return scaled;
 }
 
 bool Opaque(const Picture& picture) {
@@ -266,6 +284,7 @@ SdlBackend::~SdlBackend() {
   SDL_DelEventWatch(WatchWindow, this);
   SDL_DelEventWatch(NoteQuitEvent, nullptr);
   for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
+  DropScaledCells([](const ScaledCellKey&, const ScaledCellEntry&) { return true; });
   if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -402,7 +421,8 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   // the window's own pixel format: what is blended onto it comes out as on the window, and
   // scaling it to the window is a plain stretch.
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (softwareRenderer_) {
     for (Uint32 format : {SDL_GetWindowPixelFormat(window_), kTextureFormat}) {
       canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
       if (canvas_ != nullptr) break;
@@ -442,8 +462,9 @@ bool SdlBackend::CreateRenderer(int driver, std::string& failure) {
 void SdlBackend::ChooseCanvas() {
   DrawOnWindow();
   int w = 0, h = 0;
-  frameOnCanvas_ = canvas_ != nullptr && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 &&
-                   (w != width_ || h != height_);
+  bool sized = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
+  frameOnCanvas_ = canvas_ != nullptr && sized && (w != width_ || h != height_);
+  drawnAtGameSize_ = softwareRenderer_ && (frameOnCanvas_ || (sized && w == width_ && h == height_));
 }
 
 void SdlBackend::DrawOnWindow() {
@@ -521,26 +542,95 @@ int SdlBackend::WatchWindow(void* backend, SDL_Event* event) {
   return 0;
 }
 
-int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC,
-                                           picture.width, picture.height);
+Uint32 SdlBackend::TextureFormat(bool opaque) {
+  // The software renderer copies an opaque picture in the window's format as whole rows; from
+  // any other format it converts each texel.
+  Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+  bool windowFormatFits = SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(windowFormat) &&
+                          !SDL_ISPIXELFORMAT_INDEXED(windowFormat);
+  return softwareRenderer_ && opaque && windowFormatFits ? windowFormat : kTextureFormat;
+}
+
+SDL_Texture* SdlBackend::MakeTextureHandle(const Picture& picture, bool filtered, bool opaque) {
+  Uint32 format = TextureFormat(opaque);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
   if (texture == nullptr) {
     // A picture the renderer cannot take is not drawn; a game without the memory for its
     // pictures cannot go on.
     if (SaysOutOfMemory(SDL_GetError())) throw std::bad_alloc();
-    return -1;
+    return nullptr;
   }
-  SDL_UpdateTexture(texture, nullptr, TexturePixels(picture).data(), picture.width * 4);
+  SDL_UpdateTexture(texture, nullptr, TexturePixels(picture, format).data(), picture.width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  textures_.push_back({texture, Opaque(picture), SDL_BLENDMODE_BLEND});
+  return texture;
+}
+
+void SdlBackend::KeepTexels(Texture& texture, const Picture& picture) {
+  texture.texels.clear();
+  if (softwareRenderer_ && !texture.opaque && !texture.filtered) texture.texels = TexturePixels(picture, kTextureFormat);
+}
+
+int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
+  bool opaque = Opaque(picture);
+  SDL_Texture* handle = MakeTextureHandle(picture, filtered, opaque);
+  if (handle == nullptr) return -1;
+  textures_.push_back({handle, opaque, filtered, SDL_BLENDMODE_BLEND, picture.width, picture.height, {}});
+  KeepTexels(textures_.back(), picture);
   return static_cast<int>(textures_.size()) - 1;
 }
 
 void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
   if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
-  SDL_UpdateTexture(textures_[texture].handle, nullptr, TexturePixels(picture).data(), picture.width * 4);
-  textures_[texture].opaque = Opaque(picture);
+  Texture& updated = textures_[texture];
+  bool opaque = Opaque(picture);
+  if (TextureFormat(opaque) == TextureFormat(updated.opaque)) {
+    SDL_UpdateTexture(updated.handle, nullptr, TexturePixels(picture, TextureFormat(opaque)).data(),
+                      picture.width * 4);
+  } else if (SDL_Texture* handle = MakeTextureHandle(picture, updated.filtered, opaque)) {
+    SDL_DestroyTexture(updated.handle);
+    updated.handle = handle;
+    updated.blendMode = SDL_BLENDMODE_BLEND;
+  } else {
+    return;
+  }
+  updated.opaque = opaque;
+  KeepTexels(updated, picture);
+  // Its scaled cells show the old texels.
+  DropScaledCells([texture](const ScaledCellKey& key, const ScaledCellEntry&) { return key.texture == texture; });
+}
+
+void SdlBackend::DropScaledCells(const std::function<bool(const ScaledCellKey&, const ScaledCellEntry&)>& dropped) {
+  std::erase_if(scaledCells_, [&](const auto& cell) {
+    if (!dropped(cell.first, cell.second)) return false;
+    if (cell.second.handle != nullptr) SDL_DestroyTexture(cell.second.handle);
+    return true;
+  });
+}
+
+SDL_Texture* SdlBackend::ScaledCell(int texture, const SDL_Rect& source, int width, int height) {
+  const Texture& picture = textures_[texture];
+  if (picture.texels.empty() || !drawnAtGameSize_ || width <= 0 || height <= 0 ||
+      (width == source.w && height == source.h) ||
+      static_cast<int64_t>(width) * height > static_cast<int64_t>(width_) * height_ || source.x < 0 ||
+      source.y < 0 || source.w <= 0 || source.h <= 0 || source.x + source.w > picture.width ||
+      source.y + source.h > picture.height) {
+    return nullptr;
+  }
+  auto [cell, first] = scaledCells_.try_emplace({texture, source.x, source.y, source.w, source.h, width, height},
+                                                ScaledCellEntry{nullptr, frame_});
+  ScaledCellEntry& entry = cell->second;
+  if (!first && entry.handle == nullptr && entry.lastFrame == frame_ - 1) {
+    entry.handle = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (entry.handle != nullptr) {
+      SDL_UpdateTexture(entry.handle, nullptr, ScaledNearest(picture.texels, picture.width, source, width, height).data(),
+                        width * 4);
+      SDL_SetTextureBlendMode(entry.handle, SDL_BLENDMODE_BLEND);
+    }
+  }
+  entry.lastFrame = frame_;
+  return entry.handle;
 }
 
 void SdlBackend::Draw(const SpriteDraw& draw) {
@@ -564,6 +654,14 @@ void SdlBackend::Draw(const SpriteDraw& draw) {
   SDL_FRect target{draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
                    draw.width * state.scaleX, draw.height * state.scaleY};
   if (state.rotation == 0.0f) {
+    // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
+    int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
+    if (SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND ? ScaledCell(draw.texture, source, width, height) : nullptr) {
+      SDL_SetTextureAlphaMod(scaled, alpha);
+      SDL_FRect placed{target.x, target.y, static_cast<float>(width), static_cast<float>(height)};
+      SDL_RenderCopyF(renderer_, scaled, nullptr, &placed);
+      return;
+    }
     SDL_RenderCopyF(renderer_, texture.handle, &source, &target);
     return;
   }
@@ -611,6 +709,9 @@ void SdlBackend::Present(bool waitForSync) {
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
+  // Scaled cells not drawn in this frame are not kept.
+  DropScaledCells([this](const ScaledCellKey&, const ScaledCellEntry& cell) { return cell.lastFrame != frame_; });
+  ++frame_;
   ChooseCanvas();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 union SDL_Event;
 
 struct SdlOptions {
@@ -66,6 +68,13 @@ class SdlBackend : public Backend {
   void ToggleFullScreen();
   // Puts the system pointer back over the game's pointer, where the window now shows it.
   void KeepPointer();
+  // The format the renderer copies a picture from fastest: the window's own for an opaque picture
+  // on the software renderer.
+  uint32_t TextureFormat(bool opaque);
+  // An SDL texture holding the picture's texels, in that format.
+  SDL_Texture* MakeTextureHandle(const Picture& picture, bool filtered, bool opaque);
+  // The scaled cell ready to draw unscaled, or nullptr where SDL is left to scale it.
+  SDL_Texture* ScaledCell(int texture, const SDL_Rect& source, int width, int height);
   // Follows the window's visibility as SDL learns of it, on every screen of the game.
   static int WatchWindow(void* backend, SDL_Event* event);
 
@@ -78,9 +87,35 @@ class SdlBackend : public Backend {
   struct Texture {
     SDL_Texture* handle;
     bool opaque;           // every texel has alpha 255
+    bool filtered;         // scaled with linear filtering
     int blendMode;         // the SDL_BlendMode last set on the handle
+    int width, height;
+    // The texels, ARGB, kept where the software renderer may draw the picture scaled and blended.
+    std::vector<uint32_t> texels;
   };
   std::vector<Texture> textures_;
+  bool softwareRenderer_ = false;
+  // The frame is drawn one game pixel to one pixel of the target: a sprite's size is its size on
+  // the target.
+  bool drawnAtGameSize_ = false;
+  // SDL's software renderer scales and blends each texel of a scaled sprite on every draw, at
+  // several times the cost of blending ready pixels: a sprite drawn at the same size frame after
+  // frame (a balloon keeps its size) is scaled once, the second frame in a row it is drawn, and
+  // kept while it goes on being drawn.
+  struct ScaledCellKey {
+    int texture, x, y, w, h, width, height;
+    auto operator<=>(const ScaledCellKey&) const = default;
+  };
+  struct ScaledCellEntry {
+    SDL_Texture* handle;  // nullptr: asked for once so far
+    int64_t lastFrame;    // the frame that last asked for it
+  };
+  std::map<ScaledCellKey, ScaledCellEntry> scaledCells_;
+  int64_t frame_ = 0;  // frames presented
+  // Keeps the picture's texels where its cells may be scaled here.
+  void KeepTexels(Texture& texture, const Picture& picture);
+  // Destroys the scaled cells it names.
+  void DropScaledCells(const std::function<bool(const ScaledCellKey&, const ScaledCellEntry&)>& dropped);
   int width_ = 0;
   int height_ = 0;
   int hz_ = 85;

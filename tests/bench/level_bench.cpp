@@ -39,7 +39,8 @@ void AllocationFigures(const char* prefix, const std::vector<FrameTiming>& frame
 
 // The draws of a frame sent straight to SDL_Renderer, onto the textures the platform made (in
 // the format, and with the blend mode, it chose for them): what the frame costs without the game
-// and the platform layer.
+// and the platform layer, and without the platform's scaled sprites kept from frame to frame (SDL
+// scales each one afresh here, so the platform's frame may cost less).
 class BareReplay {
  public:
   explicit BareReplay(SdlBackend& sdl) : sdl_(sdl) {}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <tuple>
 
 #include "platform.h"
 #include "sdl/sdl_backend.h"
@@ -38,13 +39,13 @@ class SdlRenderer : public ::testing::Test {
     SetClearColor(0, 0, 0);
     ClearScreen();
   }
-  TImage* Load(std::vector<unsigned char> bytes) {
+  TImage* Load(std::vector<unsigned char> bytes, int flags = LOAD_AUTOMATIC) {
     static int counter = 0;
     static std::vector<std::vector<unsigned char>> kept;
     kept.push_back(std::move(bytes));
     std::string name = "render/" + std::to_string(counter++);
     RegisterAsset(name.c_str(), kept.back().data(), static_cast<int>(kept.back().size()));
-    return LoadSprite(("incbin::" + name).c_str(), LOAD_AUTOMATIC);
+    return LoadSprite(("incbin::" + name).c_str(), flags);
   }
   static Rgb Pixel(int x, int y) {
     uint8_t rgba[4] = {};
@@ -117,6 +118,44 @@ TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneH
   SetDrawAlpha(0.5f);  // 160/255 of 127/255 falls below one half
   DrawSprite(translucent, 300.0f, 100.0f, 0);
   EXPECT_PIXEL(317, 105, Rgb{0, 0, 255});
+}
+
+// A sprite drawn at the same size frame after frame is scaled once and kept, and drawn from what
+// was kept: it shows what SDL scaling it afresh shows, on the screen's edges too, save a level or
+// two of blending on its translucent texels.
+TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
+  // Opaque red, clear, half-clear white; opaque green, opaque blue, a quarter-opaque yellow.
+  std::vector<uint8_t> texels = {255, 0, 0, 255, 0, 0, 0, 0,   255, 255, 255, 128,
+                                 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 64};
+  std::vector<unsigned char> png = EncodePng(3, 2, texels);
+  // Sampled unfiltered, as pictures loaded before the display opens are.
+  TImage* kept = Load(png, 0);
+  TImage* fresh = Load(png, 0);  // the same picture, never drawn at one size twice in a row
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  SetClearColor(40, 80, 120);
+  auto frame = [&](TImage* image, float scale) {
+    ClearScreen();
+    // Two sizes of it in each frame, each kept apart.
+    for (auto [x, y, size] : {std::tuple{100.6f, 50.2f, 1.0f}, {-4.5f, 580.0f, 1.0f}, {790.3f, -3.9f, 1.6f}}) {
+      SetDrawScale(scale * size, scale * size * 0.7f);
+      DrawSprite(image, x, y, 0);
+    }
+    std::vector<uint8_t> shown(800 * 600 * 4);
+    SDL_RenderReadPixels(backend_->Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 800 * 4);
+    ShowFrame(-1);
+    return shown;
+  };
+  auto expectAlike = [](const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected, const char* what) {
+    int unlike = 0;
+    for (size_t i = 0; i < shown.size(); ++i) unlike += std::abs(shown[i] - expected[i]) > 2;
+    EXPECT_EQ(unlike, 0) << what;
+  };
+  for (float scale : {7.3f, 11.9f}) {
+    std::vector<uint8_t> afresh = frame(fresh, scale);
+    frame(fresh, 1.0f);  // not kept: drawn at another size in between
+    for (int i = 0; i < 3; ++i) expectAlike(frame(kept, scale), afresh, ("frame " + std::to_string(i)).c_str());
+  }
 }
 
 // A window larger than the picture shows it scaled to fit, letterboxed: what is drawn lands on the

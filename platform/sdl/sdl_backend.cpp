@@ -87,11 +87,11 @@ std::vector<uint32_t> TexturePixels(const Picture& picture, Uint32 format) {
   return pixels;
 }
 
-// A cell of the texels scaled to width x height, sampled as SDL's software renderer samples the
-// nearest texel: in 16.16 fixed point, from half a step in.
-std::vector<uint32_t> ScaledNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source,
-                                    int width, int height) {
-  std::vector<uint32_t> scaled(static_cast<size_t>(width) * height);
+// A cell of the texels scaled to width x height, into `scaled`, sampled as SDL's software renderer
+// samples the nearest texel: in 16.16 fixed point, from half a step in.
+void ScaleNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source, int width, int height,
+                  std::vector<uint32_t>& scaled) {
+  scaled.resize(static_cast<size_t>(width) * height);
   const int stepX = (source.w << 16) / width, stepY = (source.h << 16) / height;
   uint32_t* out = scaled.data();
   for (uint32_t y = 0, posY = stepY / 2; y < static_cast<uint32_t>(height); ++y, posY += stepY) {
@@ -100,7 +100,6 @@ std::vector<uint32_t> ScaledNearest(const std::vector<uint32_t>& texels, int pit
       *out++ = row[posX >> 16];
     }
   }
-  return scaled;
 }
 
 bool Opaque(const Picture& picture) {
@@ -284,7 +283,7 @@ SdlBackend::~SdlBackend() {
   SDL_DelEventWatch(WatchWindow, this);
   SDL_DelEventWatch(NoteQuitEvent, nullptr);
   for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
-  DropScaledCells([](const ScaledCellKey&, const ScaledCellEntry&) { return true; });
+  DropScaledCells([](const ScaledCell&) { return true; });
   if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -598,18 +597,19 @@ void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
   updated.opaque = opaque;
   KeepTexels(updated, picture);
   // Its scaled cells show the old texels.
-  DropScaledCells([texture](const ScaledCellKey& key, const ScaledCellEntry&) { return key.texture == texture; });
+  DropScaledCells([texture](const ScaledCell& cell) { return cell.texture == texture; });
 }
 
-void SdlBackend::DropScaledCells(const std::function<bool(const ScaledCellKey&, const ScaledCellEntry&)>& dropped) {
-  std::erase_if(scaledCells_, [&](const auto& cell) {
-    if (!dropped(cell.first, cell.second)) return false;
-    if (cell.second.handle != nullptr) SDL_DestroyTexture(cell.second.handle);
-    return true;
-  });
+void SdlBackend::DropScaledCells(const std::function<bool(const ScaledCell&)>& dropped) {
+  for (ScaledCell& cell : scaledCells_) {
+    if (cell.lastFrame < 0 || !dropped(cell)) continue;
+    if (cell.handle != nullptr) SDL_DestroyTexture(cell.handle);
+    cell.handle = nullptr;
+    cell.lastFrame = -1;
+  }
 }
 
-SDL_Texture* SdlBackend::ScaledCell(int texture, const SDL_Rect& source, int width, int height) {
+SDL_Texture* SdlBackend::ScaledCellHandle(int texture, const SDL_Rect& source, int width, int height) {
   const Texture& picture = textures_[texture];
   if (picture.texels.empty() || !drawnAtGameSize_ || width <= 0 || height <= 0 ||
       (width == source.w && height == source.h) ||
@@ -618,19 +618,31 @@ SDL_Texture* SdlBackend::ScaledCell(int texture, const SDL_Rect& source, int wid
       source.y + source.h > picture.height) {
     return nullptr;
   }
-  auto [cell, first] = scaledCells_.try_emplace({texture, source.x, source.y, source.w, source.h, width, height},
-                                                ScaledCellEntry{nullptr, frame_});
-  ScaledCellEntry& entry = cell->second;
-  if (!first && entry.handle == nullptr && entry.lastFrame == frame_ - 1) {
-    entry.handle = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (entry.handle != nullptr) {
-      SDL_UpdateTexture(entry.handle, nullptr, ScaledNearest(picture.texels, picture.width, source, width, height).data(),
-                        width * 4);
-      SDL_SetTextureBlendMode(entry.handle, SDL_BLENDMODE_BLEND);
+  ScaledCell wanted{texture, source.x, source.y, source.w, source.h, width, height, nullptr, frame_};
+  auto same = [&](const ScaledCell& cell) {
+    return cell.lastFrame >= 0 && cell.texture == texture && cell.x == source.x && cell.y == source.y &&
+           cell.w == source.w && cell.h == source.h && cell.width == width && cell.height == height;
+  };
+  auto cell = std::find_if(scaledCells_.begin(), scaledCells_.end(), same);
+  if (cell == scaledCells_.end()) {
+    auto free = std::find_if(scaledCells_.begin(), scaledCells_.end(), [](const ScaledCell& c) { return c.lastFrame < 0; });
+    if (free != scaledCells_.end()) {
+      *free = wanted;
+    } else {
+      scaledCells_.push_back(wanted);
+    }
+    return nullptr;
+  }
+  if (cell->handle == nullptr && cell->lastFrame < frame_) {
+    cell->handle = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (cell->handle != nullptr) {
+      ScaleNearest(picture.texels, picture.width, source, width, height, scaledTexels_);
+      SDL_UpdateTexture(cell->handle, nullptr, scaledTexels_.data(), width * 4);
+      SDL_SetTextureBlendMode(cell->handle, SDL_BLENDMODE_BLEND);
     }
   }
-  entry.lastFrame = frame_;
-  return entry.handle;
+  cell->lastFrame = frame_;
+  return cell->handle;
 }
 
 void SdlBackend::Draw(const SpriteDraw& draw) {
@@ -656,7 +668,7 @@ void SdlBackend::Draw(const SpriteDraw& draw) {
   if (state.rotation == 0.0f) {
     // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
     int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
-    if (SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND ? ScaledCell(draw.texture, source, width, height) : nullptr) {
+    if (SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND ? ScaledCellHandle(draw.texture, source, width, height) : nullptr) {
       SDL_SetTextureAlphaMod(scaled, alpha);
       SDL_FRect placed{target.x, target.y, static_cast<float>(width), static_cast<float>(height)};
       SDL_RenderCopyF(renderer_, scaled, nullptr, &placed);
@@ -709,8 +721,8 @@ void SdlBackend::Present(bool waitForSync) {
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
-  // Scaled cells not drawn in this frame are not kept.
-  DropScaledCells([this](const ScaledCellKey&, const ScaledCellEntry& cell) { return cell.lastFrame != frame_; });
+  // Scaled cells no longer drawn are not kept.
+  DropScaledCells([this](const ScaledCell& cell) { return cell.lastFrame <= frame_ - kScaledCellFrames; });
   ++frame_;
   ChooseCanvas();
 }

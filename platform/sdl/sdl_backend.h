@@ -74,7 +74,7 @@ class SdlBackend : public Backend {
   // An SDL texture holding the picture's texels, in that format.
   SDL_Texture* MakeTextureHandle(const Picture& picture, bool filtered, bool opaque);
   // The scaled cell ready to draw unscaled, or nullptr where SDL is left to scale it.
-  SDL_Texture* ScaledCell(int texture, const SDL_Rect& source, int width, int height);
+  SDL_Texture* ScaledCellHandle(int texture, const SDL_Rect& source, int width, int height);
   // Follows the window's visibility as SDL learns of it, on every screen of the game.
   static int WatchWindow(void* backend, SDL_Event* event);
 
@@ -99,23 +99,23 @@ class SdlBackend : public Backend {
   // the target.
   bool drawnAtGameSize_ = false;
   // SDL's software renderer scales and blends each texel of a scaled sprite on every draw, at
-  // several times the cost of blending ready pixels: a sprite drawn at the same size frame after
-  // frame (a balloon keeps its size) is scaled once, the second frame in a row it is drawn, and
-  // kept while it goes on being drawn.
-  struct ScaledCellKey {
-    int texture, x, y, w, h, width, height;
-    auto operator<=>(const ScaledCellKey&) const = default;
+  // several times the cost of blending ready pixels: a sprite drawn at the same size in a later
+  // frame (a balloon keeps its size) is scaled once then, and kept while it goes on being drawn.
+  // The slots are reused, so that frames that make no new cell allocate nothing.
+  struct ScaledCell {
+    int texture, x, y, w, h, width, height;  // the cell of the texture, and the size drawn
+    SDL_Texture* handle;                     // nullptr: asked for once so far
+    int64_t lastFrame;                       // the frame that last asked for it; -1: a free slot
   };
-  struct ScaledCellEntry {
-    SDL_Texture* handle;  // nullptr: asked for once so far
-    int64_t lastFrame;    // the frame that last asked for it
-  };
-  std::map<ScaledCellKey, ScaledCellEntry> scaledCells_;
+  std::vector<ScaledCell> scaledCells_;
+  std::vector<uint32_t> scaledTexels_;
+  // A cell not drawn for this many frames is dropped: a second of them.
+  static constexpr int64_t kScaledCellFrames = 85;
   int64_t frame_ = 0;  // frames presented
   // Keeps the picture's texels where its cells may be scaled here.
   void KeepTexels(Texture& texture, const Picture& picture);
   // Destroys the scaled cells it names.
-  void DropScaledCells(const std::function<bool(const ScaledCellKey&, const ScaledCellEntry&)>& dropped);
+  void DropScaledCells(const std::function<bool(const ScaledCell&)>& dropped);
   int width_ = 0;
   int height_ = 0;
   int hz_ = 85;

@@ -130,7 +130,7 @@ TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
   std::vector<unsigned char> png = EncodePng(3, 2, texels);
   // Sampled unfiltered, as pictures loaded before the display opens are.
   TImage* kept = Load(png, 0);
-  TImage* fresh = Load(png, 0);  // the same picture, never drawn at one size twice in a row
+  TImage* fresh = Load(png, 0);  // the same picture, drawn once at each size: SDL scales it
   ASSERT_NE(kept, nullptr);
   ASSERT_NE(fresh, nullptr);
   SetClearColor(40, 80, 120);
@@ -153,7 +153,6 @@ TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
   };
   for (float scale : {7.3f, 11.9f}) {
     std::vector<uint8_t> afresh = frame(fresh, scale);
-    frame(fresh, 1.0f);  // not kept: drawn at another size in between
     for (int i = 0; i < 3; ++i) expectAlike(frame(kept, scale), afresh, ("frame " + std::to_string(i)).c_str());
   }
 }

@@ -482,12 +482,14 @@ void SdlBackend::EnterFullScreen() {
   // The window covers its monitor at the monitor's own mode, the picture letterboxed: the desktop
   // is never switched to another mode, so other windows keep their places and nothing is left to
   // restore, however the game ends.
-  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  // Without a window manager nobody acts on the request: the window is put over the monitor here.
-  SDL_Rect monitor;
-  if (!WindowManaged(window_) && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0) {
-    PlaceUnmanagedWindow(window_, monitor);
+  // Without a window manager nobody acts on a full-screen request (SDL would wait a tenth of a
+  // second for one to, at every switch): the window is put over the monitor here instead.
+  if (!WindowManaged(window_)) {
+    SDL_Rect monitor;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0) PlaceUnmanagedWindow(window_, monitor);
+    return;
   }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlBackend::ToggleFullScreen() {

@@ -3,7 +3,8 @@
 # monitors), played with real X input; screenshots kept in OUTPUT_DIR for people to look at.
 #   one 1280 x 1024 monitor under openbox: full screen covers it at its own mode, the picture
 #     letterboxed; the mode is unchanged while the game runs, after it quits and after SIGKILL;
-#   the same without a window manager: the window still covers the monitor from its origin;
+#   the same without a window manager: the window still covers the monitor from its origin, and
+#   again after Alt+Enter to a window and back;
 #   two monitors, the game's (the main one) at 1024,0: full screen covers that monitor
 #     letterboxed; Alt+Enter to a window and back leaves the briefing (level and score) as it was,
 #     and in a level keeps the pointer (and the crosshair) on the same point of the picture;
@@ -62,10 +63,16 @@ start_game
 window=$(window_of "$game_pid")
 wait_for_geometry "$window" "0,0 1280x1024" "no window manager"
 wait_for_picture 3-no-window-manager "$picture" "$menu" 30
+# Alt+Enter to a window and back, each placed by the game itself.
+xdotool key alt+Return
+wait_until 30 window_sized "$window" 800x600 || fail "no 800 x 600 window after Alt+Enter without a window manager ($(window_geometry "$window"))"
+xdotool key alt+Return
+wait_for_geometry "$window" "0,0 1280x1024" "Alt+Enter back to full screen without a window manager"
+wait_for_picture 3-no-window-manager-again "$picture" "$menu" 30
 xdotool key Escape
 expect_game_exit 0 "Escape on the title menu without a window manager"
 same_desktop "after the game quit without a window manager"
-echo "no window manager: the window covers the monitor from its origin"
+echo "no window manager: the window covers the monitor from its origin, after Alt+Enter twice too"
 
 # --- Two monitors: the main one at 1024,0.
 xrandr --addmode DUMMY1 1280x1024 2>/dev/null || true

@@ -20,7 +20,9 @@ for tool in xvfb-run xdotool /usr/bin/time; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb=(xvfb-run -a -s "-screen 0 800x600x24")
+# -noreset: a desktop's X server goes on between programs; a server reset after each would add its
+# keyboard set-up to the next program's start.
+xvfb=(xvfb-run -a -s "-screen 0 800x600x24 -noreset")
 # SDL's software renderer (the platform has it present straight to the window).
 software=(env SDL_RENDER_DRIVER=software)
 opengl=(env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl)

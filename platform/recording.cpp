@@ -414,5 +414,10 @@ Backend& SessionRecordings::Over(Backend& backend, bool pace) {
 }
 
 void SessionRecordings::Finish(RunOutcome outcome) {
-  if (recorder_ && outcome == RunOutcome::Ended) recorder_->Finish();
+  if (!recorder_) return;
+  if (outcome == RunOutcome::Ended) {
+    recorder_->Finish();
+  } else {
+    recorder_->Flush();
+  }
 }

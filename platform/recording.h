@@ -81,11 +81,12 @@ class Recorder : public ForwardingBackend {
 
   // Adds `end` and writes out what is left; after this nothing more is recorded.
   void Finish();
+  // Writes out what is recorded so far.
+  void Flush();
 
  private:
   void Add(const std::string& record);
   void WriteClock();
-  void Flush();
 
   std::FILE* file_;
   std::string name_;
@@ -142,7 +143,8 @@ class SessionRecordings {
   int Prepare(const char* program, const char* replayPath, const char* recordPath);
   // `backend` with the replay (at the recorded pace when `pace`) or the recorder over it.
   Backend& Over(Backend& backend, bool pace);
-  // After the run: a recording ends with `end` unless the run was cut short.
+  // After the run: a recording ends with `end` unless the run was cut short; what was recorded is
+  // written out either way.
   void Finish(RunOutcome outcome);
 
  private:

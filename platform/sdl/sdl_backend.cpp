@@ -897,6 +897,23 @@ int CannotOpenTheDisplay(const char* reason) {
   return 1;
 }
 
+// The run's recording and trace, written out as far as the run got when a library ends the program
+// through exit() (Xlib does when the display connection is lost), past every destructor.
+struct RunFiles {
+  SessionRecordings& recordings;
+  TraceWriter& trace;
+  std::ofstream& traceFile;
+};
+RunFiles* runFiles = nullptr;
+
+extern "C" void SaveRunFiles() {
+  if (runFiles == nullptr) return;
+  runFiles->recordings.Finish(RunOutcome::Stopped);
+  runFiles->trace.Stopped();
+  runFiles->traceFile.flush();
+  runFiles = nullptr;
+}
+
 int RunOptions(const SdlOptions& options, const char* recordPath, const char* replayPath,
                const char* tracePath, int (*startGame)(), GameProgress (*readProgress)()) {
   // Everything the options ask to read or write is checked before the display opens, and after
@@ -918,6 +935,12 @@ int RunOptions(const SdlOptions& options, const char* recordPath, const char* re
   Backend& played = recordings.Over(backend, true);
   TraceWriter trace(tracePath != nullptr ? &traceFile : nullptr, true, readProgress);
   TraceBackend traced(played, trace);
+  static const bool saveRegistered = std::atexit(SaveRunFiles) == 0;
+  RunFiles files{recordings, trace, traceFile};
+  if (saveRegistered) runFiles = &files;
+  struct Forget {
+    ~Forget() { runFiles = nullptr; }
+  } forgetOnReturn;
   RunOutcome outcome;
   try {
     outcome = RunGame(tracePath != nullptr ? static_cast<Backend&>(traced) : played, startGame);

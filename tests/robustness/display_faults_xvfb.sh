@@ -5,14 +5,16 @@
 #   - an 8-bit screen, a screen number the display does not have, a server that refuses the game
 #     (no authorisation): exit 1 and our line;
 #   - OpenGL asked for by name on a display without GLX: the software renderer draws instead;
-#   - the X server killed mid-level: "cloudpop: lost the connection to the display :N", exit 1.
+#   - the X server killed mid-level: "cloudpop: lost the connection to the display :N", exit 1;
+#     the session's recording and trace are kept to that moment, the trace ending with `stopped`,
+#     and cloudpop-sim's replay of the recording writes the same trace.
 # Displays that cannot be reached at all are in program_messages.sh, which needs no X server.
-# Usage: display_faults_xvfb.sh CLOUDPOP WORK_DIR
+# Usage: display_faults_xvfb.sh CLOUDPOP CLOUDPOP_SIM WORK_DIR
 # Exit status 77 (skipped) without Xvfb, xauth, xdotool or ImageMagick.
 set -euo pipefail
 . "$(dirname "$0")/../support/x_session.sh"
 skip_without Xvfb xauth xdotool import
-game=$1 shots=$2
+game=$1 sim=$2 shots=$3
 rm -rf "$shots"
 mkdir -p "$shots"
 export LC_ALL=C
@@ -80,10 +82,12 @@ expect_line "a server that refuses the game" 1 \
 start_xvfb_with 24 -extension GLX
 expect_menu "OpenGL asked for on a display without GLX" SDL_RENDER_DRIVER=opengl
 
-# The X server killed mid-level: the connection's loss is the game's own line.
+# The X server killed mid-level: the connection's loss is the game's own line, and what the game
+# recorded and traced until then is kept.
 start_xvfb_with 24
 : >"$shots/game-stderr.txt"
-start_game
+recording=$shots/killed.cloudpop trace=$shots/killed.trace
+start_game --record "$recording" --trace "$trace"
 wait_until 60 menu_shows menu || fail "the title menu never showed"
 xdotool mousemove 650 475 click 1
 wait_until 30 briefing_shows briefing || fail "the briefing never showed"
@@ -94,4 +98,14 @@ expect_game_exit 1 "the X server killed mid-level"
 grep -Eqx "cloudpop: lost the connection to the display $DISPLAY" "$shots/game-stderr.txt" ||
   fail "the X server killed mid-level: standard error says $(head -c 300 "$shots/game-stderr.txt")"
 [[ $(wc -l <"$shots/game-stderr.txt") == 1 ]] || fail "the X server killed mid-level: more than our line: $(head -c 300 "$shots/game-stderr.txt")"
-echo "ok (the X server killed mid-level): exit code 1, $(cat "$shots/game-stderr.txt")"
+[[ $(tail -n 1 "$trace") == stopped ]] || fail "the X server killed mid-level: the trace ends with $(tail -n 1 "$trace" | head -c 100)"
+"$sim" --replay "$recording" >"$shots/killed-replay.trace" || fail "the X server killed mid-level: cloudpop-sim cannot replay the recording"
+# The replay shows all the game did; it may also finish the frame the game was presenting when
+# its server went, whose frame record is then the replay's alone.
+kept=$(($(wc -l <"$trace") - 1))
+cmp <(head -n "$kept" "$trace") <(head -n "$kept" "$shots/killed-replay.trace") ||
+  fail "the X server killed mid-level: the recording's replay differs from the game's trace"
+beyond=$(tail -n +"$((kept + 1))" "$shots/killed-replay.trace" | tr '\n' '|')
+[[ $beyond =~ ^(frame [^|]*\|)?stopped\|$ ]] ||
+  fail "the X server killed mid-level: the replay goes on beyond the game's trace: ${beyond:0:200}"
+echo "ok (the X server killed mid-level): exit code 1, $(cat "$shots/game-stderr.txt"); $(grep -c '^frame ' "$trace") frames recorded and traced"

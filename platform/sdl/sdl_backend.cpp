@@ -605,7 +605,10 @@ void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
 void SdlBackend::DropScaledCells(const std::function<bool(const ScaledCell&)>& dropped) {
   for (ScaledCell& cell : scaledCells_) {
     if (cell.lastFrame < 0 || !dropped(cell)) continue;
-    if (cell.handle != nullptr) SDL_DestroyTexture(cell.handle);
+    if (cell.handle != nullptr) {
+      SDL_DestroyTexture(cell.handle);
+      scaledCellPixels_ -= static_cast<int64_t>(cell.width) * cell.height;
+    }
     cell.handle = nullptr;
     cell.lastFrame = -1;
   }
@@ -614,9 +617,7 @@ void SdlBackend::DropScaledCells(const std::function<bool(const ScaledCell&)>& d
 SDL_Texture* SdlBackend::ScaledCellHandle(int texture, const SDL_Rect& source, int width, int height) {
   const Texture& picture = textures_[texture];
   if (picture.texels.empty() || !drawnAtGameSize_ || width <= 0 || height <= 0 ||
-      (width == source.w && height == source.h) ||
-      static_cast<int64_t>(width) * height > static_cast<int64_t>(width_) * height_ || source.x < 0 ||
-      source.y < 0 || source.w <= 0 || source.h <= 0 || source.x + source.w > picture.width ||
+      (width == source.w && height == source.h) || source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || source.x + source.w > picture.width ||
       source.y + source.h > picture.height) {
     return nullptr;
   }
@@ -635,9 +636,12 @@ SDL_Texture* SdlBackend::ScaledCellHandle(int texture, const SDL_Rect& source, i
     }
     return nullptr;
   }
-  if (cell->handle == nullptr && cell->lastFrame < frame_) {
+  const int64_t pixels = static_cast<int64_t>(width) * height;
+  if (cell->handle == nullptr && cell->lastFrame < frame_ &&
+      scaledCellPixels_ + pixels <= kScaledCellScreens * width_ * height_) {
     cell->handle = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     if (cell->handle != nullptr) {
+      scaledCellPixels_ += pixels;
       ScaleNearest(picture.texels, picture.width, source, width, height, scaledTexels_);
       SDL_UpdateTexture(cell->handle, nullptr, scaledTexels_.data(), width * 4);
       SDL_SetTextureBlendMode(cell->handle, SDL_BLENDMODE_BLEND);

@@ -35,6 +35,8 @@ class SdlBackend : public Backend {
   SDL_Renderer* Renderer();
   // The SDL texture behind a handle from CreateTexture (nullptr for none).
   SDL_Texture* TextureHandle(int texture);
+  // The pixels of the scaled sprites kept for the software renderer.
+  int64_t ScaledCellPixels() const { return scaledCellPixels_; }
 
   void OpenDisplay(const DisplayRequest& request) override;
   int CreateTexture(const Picture& picture, bool filtered) override;
@@ -111,6 +113,11 @@ class SdlBackend : public Backend {
   std::vector<uint32_t> scaledTexels_;
   // A cell not drawn for this many frames is dropped: a second of them.
   static constexpr int64_t kScaledCellFrames = 85;
+  // The kept cells hold at most this many screens' worth of pixels (level 5's balloons take about
+  // one and a half); beyond it SDL scales each draw itself, as a sprite that grows frame by frame
+  // would otherwise keep a cell of each of its sizes.
+  static constexpr int64_t kScaledCellScreens = 4;
+  int64_t scaledCellPixels_ = 0;  // the pixels of the cells kept now
   int64_t frame_ = 0;  // frames presented
   // Keeps the picture's texels where its cells may be scaled here.
   void KeepTexels(Texture& texture, const Picture& picture);

@@ -157,6 +157,23 @@ TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
   }
 }
 
+// However many large sprites are drawn, the scaled cells kept hold at most four screens' worth of
+// pixels: the ones beyond are scaled by SDL at each draw.
+TEST_F(SdlRenderer, KeptScaledSpritesHoldAtMostFourScreensOfPixels) {
+  TImage* image = Load(EncodePng(2, 2, Fill(2, 2, 255, 0, 0, 128)), 0);
+  ASSERT_NE(image, nullptr);
+  for (int frame = 0; frame < 3; ++frame) {
+    ClearScreen();
+    for (int size = 0; size < 6; ++size) {  // six sizes of nearly a screen each
+      SetDrawScale(390.0f + static_cast<float>(size), 290.0f + static_cast<float>(size));
+      DrawSprite(image, 0.0f, 0.0f, 0);
+    }
+    ShowFrame(-1);
+  }
+  EXPECT_GT(backend_->ScaledCellPixels(), 3 * 780 * 580);
+  EXPECT_LE(backend_->ScaledCellPixels(), 4 * 800 * 600);
+}
+
 // A window larger than the picture shows it scaled to fit, letterboxed: what is drawn lands on the
 // same picture points as in a window of the picture's size (a turned sprite too, which SDL's
 // software renderer alone would place off by the bar's width), and the bars take the clear colour.

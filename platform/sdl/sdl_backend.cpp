@@ -586,9 +586,9 @@ void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
   if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
   Texture& updated = textures_[texture];
   bool opaque = Opaque(picture);
-  if (TextureFormat(opaque) == TextureFormat(updated.opaque)) {
-    SDL_UpdateTexture(updated.handle, nullptr, TexturePixels(picture, TextureFormat(opaque)).data(),
-                      picture.width * 4);
+  Uint32 format = TextureFormat(opaque);
+  if (format == TextureFormat(updated.opaque)) {
+    SDL_UpdateTexture(updated.handle, nullptr, TexturePixels(picture, format).data(), picture.width * 4);
   } else if (SDL_Texture* handle = MakeTextureHandle(picture, updated.filtered, opaque)) {
     SDL_DestroyTexture(updated.handle);
     updated.handle = handle;
@@ -616,11 +616,11 @@ void SdlBackend::DropScaledCells(const std::function<bool(const ScaledCell&)>& d
 
 SDL_Texture* SdlBackend::ScaledCellHandle(int texture, const SDL_Rect& source, int width, int height) {
   const Texture& picture = textures_[texture];
-  if (picture.texels.empty() || !drawnAtGameSize_ || width <= 0 || height <= 0 ||
-      (width == source.w && height == source.h) || source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || source.x + source.w > picture.width ||
-      source.y + source.h > picture.height) {
-    return nullptr;
-  }
+  const SDL_Rect whole{0, 0, picture.width, picture.height};
+  SDL_Rect within;
+  bool cellInPicture = SDL_IntersectRect(&source, &whole, &within) && SDL_RectEquals(&within, &source);
+  bool scaled = width > 0 && height > 0 && (width != source.w || height != source.h);
+  if (picture.texels.empty() || !drawnAtGameSize_ || !cellInPicture || !scaled) return nullptr;
   ScaledCell wanted{texture, source.x, source.y, source.w, source.h, width, height, nullptr, frame_};
   auto same = [&](const ScaledCell& cell) {
     return cell.lastFrame >= 0 && cell.texture == texture && cell.x == source.x && cell.y == source.y &&
@@ -674,7 +674,9 @@ void SdlBackend::Draw(const SpriteDraw& draw) {
   if (state.rotation == 0.0f) {
     // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
     int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
-    if (SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND ? ScaledCellHandle(draw.texture, source, width, height) : nullptr) {
+    SDL_Texture* scaled =
+        blendMode == SDL_BLENDMODE_BLEND ? ScaledCellHandle(draw.texture, source, width, height) : nullptr;
+    if (scaled != nullptr) {
       SDL_SetTextureAlphaMod(scaled, alpha);
       SDL_FRect placed{target.x, target.y, static_cast<float>(width), static_cast<float>(height)};
       SDL_RenderCopyF(renderer_, scaled, nullptr, &placed);

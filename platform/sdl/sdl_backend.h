@@ -113,8 +113,8 @@ class SdlBackend : public Backend {
   std::vector<uint32_t> scaledTexels_;
   // A cell not drawn for this many frames is dropped: a second of them.
   static constexpr int64_t kScaledCellFrames = 85;
-  // The kept cells hold at most this many screens' worth of pixels (level 5's balloons take about
-  // one and a half); beyond it SDL scales each draw itself, as a sprite that grows frame by frame
+  // The kept cells hold at most this many screens' worth of pixels (level 5's balloons take
+  // 1.4); beyond it SDL scales each draw itself, as a sprite that grows frame by frame
   // would otherwise keep a cell of each of its sizes.
   static constexpr int64_t kScaledCellScreens = 4;
   int64_t scaledCellPixels_ = 0;  // the pixels of the cells kept now

@@ -120,6 +120,33 @@ TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneH
   EXPECT_PIXEL(317, 105, Rgb{0, 0, 255});
 }
 
+// A picture made anew with other texels shows them, whether it becomes opaque (kept then in the
+// window's own format) or translucent again.
+TEST_F(SdlRenderer, APictureUpdatedBetweenOpaqueAndTranslucentShowsItsNewTexels) {
+  auto picture = [](uint8_t alpha) {
+    Picture made;
+    made.width = made.height = 4;
+    made.hasAlpha = true;
+    made.rgba = Fill(4, 4, 255, 255, 255, alpha);
+    return made;
+  };
+  SetClearColor(0, 0, 200);
+  ClearScreen();
+  int texture = backend_->CreateTexture(picture(255), false);
+  ASSERT_GE(texture, 0);
+  SpriteDraw draw{"updated", texture, 0, 0, 0, 4, 4, 0.0f, 0.0f, 10.0f, 10.0f, DrawState{BLEND_ALPHA}};
+  backend_->Draw(draw);
+  EXPECT_PIXEL(11, 11, Rgb{255, 255, 255});
+  backend_->UpdateTexture(texture, picture(0));
+  draw.x = 20.0f;
+  backend_->Draw(draw);
+  EXPECT_PIXEL(21, 11, Rgb{0, 0, 200});
+  backend_->UpdateTexture(texture, picture(255));
+  draw.x = 30.0f;
+  backend_->Draw(draw);
+  EXPECT_PIXEL(31, 11, Rgb{255, 255, 255});
+}
+
 // A sprite drawn at the same size frame after frame is scaled once and kept, and drawn from what
 // was kept: it shows what SDL scaling it afresh shows, on the screen's edges too, save a level or
 // two of blending on its translucent texels.

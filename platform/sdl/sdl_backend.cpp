@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "../message_text.h"
-#include "../platform.h"  // RunProgram, the program entry defined here
+#include "../platform.h"
 #include "../recording.h"
 #include "../trace.h"
 
@@ -113,16 +113,12 @@ bool Opaque(const Picture& picture) {
 // as it is under a flood of input, so a close request must not rely on its quit event.
 volatile std::sig_atomic_t quitRequested = 0;
 
-extern "C" void RequestQuit(int) { quitRequested = 1; }
-
 int NoteQuitEvent(void*, SDL_Event* event) {
   // Called as each event is posted, before the queue can refuse it.
   if (event->type == SDL_QUIT) quitRequested = 1;
   return 1;
 }
 
-// Whether a failure SDL reported was for want of memory.
-bool SaysOutOfMemory(const char* sdlError) { return std::strcmp(sdlError, "Out of memory") == 0; }
 
 int MouseButton(Uint8 button) {
   switch (button) {
@@ -269,6 +265,10 @@ void PlaceUnmanagedWindow(SDL_Window* window, const SDL_Rect& where) {
 }
 
 }  // namespace
+
+extern "C" void RequestQuit(int) { quitRequested = 1; }
+
+bool SaysOutOfMemory(const char* sdlError) { return std::strcmp(sdlError, "Out of memory") == 0; }
 
 bool SoftwareRasteriser(const std::string& openGlRenderer) {
   for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"}) {
@@ -862,173 +862,4 @@ SDL_Renderer* SdlBackend::Renderer() { return renderer_; }
 SDL_Texture* SdlBackend::TextureHandle(int texture) {
   if (texture < 0 || texture >= static_cast<int>(textures_.size())) return nullptr;
   return textures_[texture].handle;
-}
-
-namespace {
-
-const char kSynopsis[] =
-    "usage: cloudpop [--windowed] [--record FILE | --replay FILE] [--trace FILE] [--help] [--version]";
-const char kHelp[] =
-    "Pop the green balloons, spare the red ones: aim with the mouse, click to shoot.\n"
-    "\n"
-    "  --windowed      play in an 800 x 600 window instead of full screen\n"
-    "                  (Alt+Enter switches between the two while playing)\n"
-    "  --record FILE   record the session into FILE, to replay it or to attach to a bug report\n"
-    "  --replay FILE   show a recorded session at its own pace; close the window to stop\n"
-    "  --trace FILE    write everything the game draws and does into FILE, one record a line\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n";
-
-// Writes the help or the version: exit code 0, or 1 with a line on standard error when standard
-// output cannot take it (closed, a full device, a reader gone).
-int WriteToStandardOutput(const std::string& text, const char* what) {
-  bool written = std::fputs(text.c_str(), stdout) >= 0;
-  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "cloudpop: cannot write the %s: %s\n", what, std::strerror(errno));
-    return 1;
-  }
-  return 0;
-}
-
-// A bad command line: one line on standard error, exit code 2.
-int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "cloudpop: %s (%s)\n", problem.c_str(), kSynopsis);
-  return 2;
-}
-
-// The one line a player sees when the game cannot start; the exit code is then 1.
-int CannotOpenTheDisplay(const char* reason) {
-  if (SaysOutOfMemory(reason)) throw std::bad_alloc();
-  std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", reason);
-  return 1;
-}
-
-// The run's recording and trace, written out as far as the run got when a library ends the program
-// through exit() (Xlib does when the display connection is lost), past every destructor.
-struct RunFiles {
-  SessionRecordings& recordings;
-  TraceWriter& trace;
-  std::ofstream& traceFile;
-};
-RunFiles* runFiles = nullptr;
-
-extern "C" void SaveRunFiles() {
-  if (runFiles == nullptr) return;
-  runFiles->recordings.Finish(RunOutcome::Stopped);
-  runFiles->trace.Stopped();
-  runFiles->traceFile.flush();
-  runFiles = nullptr;
-}
-
-int RunOptions(const SdlOptions& options, const char* recordPath, const char* replayPath,
-               const char* tracePath, int (*startGame)(), GameProgress (*readProgress)()) {
-  // Everything the options ask to read or write is checked before the display opens, and after
-  // the standard streams are in place, so that no file takes one of their numbers.
-  SessionRecordings recordings;
-  if (int code = recordings.Prepare("cloudpop", replayPath, recordPath); code != 0) return code;
-  std::ofstream traceFile;
-  if (tracePath != nullptr) {
-    traceFile.open(tracePath, std::ios::binary);
-    if (!traceFile) {
-      std::fprintf(stderr, "cloudpop: cannot write the trace %s: %s\n",
-                   QuotedForMessage(tracePath).c_str(), std::strerror(errno));
-      return 1;
-    }
-  }
-  SdlBackend backend(options);
-  std::string error;
-  if (!backend.Start(error)) return CannotOpenTheDisplay(error.c_str());
-  Backend& played = recordings.Over(backend, true);
-  TraceWriter trace(tracePath != nullptr ? &traceFile : nullptr, true, readProgress);
-  TraceBackend traced(played, trace);
-  static const bool saveRegistered = std::atexit(SaveRunFiles) == 0;
-  RunFiles files{recordings, trace, traceFile};
-  if (saveRegistered) runFiles = &files;
-  struct Forget {
-    ~Forget() { runFiles = nullptr; }
-  } forgetOnReturn;
-  RunOutcome outcome;
-  try {
-    outcome = RunGame(tracePath != nullptr ? static_cast<Backend&>(traced) : played, startGame);
-  } catch (const DisplayError& failure) {
-    return CannotOpenTheDisplay(failure.what());
-  } catch (const RecordingError& failure) {
-    std::fprintf(stderr, "cloudpop: %s\n", failure.what());
-    return 2;
-  }
-  recordings.Finish(outcome);
-  if (outcome == RunOutcome::Stopped) {
-    trace.Stopped();
-  } else {
-    trace.End(0);
-  }
-  return 0;
-}
-
-}  // namespace
-
-int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
-  // A reader that went away must not end the program: writes to a closed pipe just fail, from
-  // the help and the version on.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-  SdlOptions options;
-  const char* recordPath = nullptr;
-  const char* replayPath = nullptr;
-  const char* tracePath = nullptr;
-  auto fileOption = [&](std::string_view arg) -> const char** {
-    if (arg == "--record") return &recordPath;
-    if (arg == "--replay") return &replayPath;
-    if (arg == "--trace") return &tracePath;
-    return nullptr;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--windowed") {
-      options.windowed = true;
-    } else if (arg == "--help") {
-      return WriteToStandardOutput(std::string(kSynopsis) + "\n" + kHelp, "help");
-    } else if (arg == "--version") {
-      return WriteToStandardOutput(std::string("cloudpop ") + CLOUDPOP_VERSION + "\n", "version");
-    } else if (const char** path = fileOption(arg); path != nullptr) {
-      if (i + 1 >= argc) return UsageError(std::string(arg) + " takes a file");
-      *path = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option " + QuotedForMessage(arg));
-    } else {
-      return UsageError("unexpected argument " + QuotedForMessage(arg));
-    }
-  }
-  if (recordPath != nullptr && replayPath != nullptr) {
-    return UsageError("--record and --replay go one at a time");
-  }
-#ifdef _WIN32
-  SDL_SetMainReady();
-  // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  // SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's
-  // close box.
-  std::signal(SIGINT, RequestQuit);
-  std::signal(SIGTERM, RequestQuit);
-#ifndef _WIN32
-  // A standard stream started closed would hand its number to the next file opened, the display
-  // connection's socket among them, and the console line would then go to the display server.
-  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fcntl(stream, F_GETFD) == -1) {
-      int nowhere = open("/dev/null", O_RDWR);
-      if (nowhere >= 0 && nowhere != stream) {
-        dup2(nowhere, stream);
-        close(nowhere);
-      }
-    }
-  }
-#endif
-  try {
-    return RunOptions(options, recordPath, replayPath, tracePath, startGame, readProgress);
-  } catch (const std::bad_alloc&) {
-    std::fputs("cloudpop: out of memory\n", stderr);
-    return 1;
-  }
 }

@@ -20,6 +20,13 @@ struct SdlOptions {
   bool windowed = false;  // an 800 x 600 window instead of full screen
 };
 
+// Asks the game to end at its next frame or input query, like the window's close box: the
+// handler of SIGINT and SIGTERM.
+extern "C" void RequestQuit(int);
+
+// Whether a failure SDL reported was for want of memory.
+bool SaysOutOfMemory(const char* sdlError);
+
 // Whether an OpenGL renderer's name (GL_RENDERER) is one drawn by the processor.
 bool SoftwareRasteriser(const std::string& openGlRenderer);
 

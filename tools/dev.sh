@@ -44,8 +44,13 @@ packages_web_test="chromium"
 # shellcheck source=install_missing.sh
 . "$here/tools/install_missing.sh"
 
+# Our own builds, for developers and CI, treat warnings as errors (CLOUDPOP_WERROR); the packages'
+# builds do not, as a packager's would not. The cross builds (tools/windows, tools/web) read it
+# from the environment.
+export CLOUDPOP_WERROR=ON
+
 build_all() {
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_WERROR=ON >/dev/null
   cmake --build "$build" -j "$(nproc)"
 }
 
@@ -94,10 +99,10 @@ case "${1:-}" in
     # and the memcheck (valgrind cannot run sanitized programs); then each fuzzer for a minute
     # (tests/fuzz).
     robustness_status=0
-    cmake -S "$here" -B "$build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_SANITIZE=ON >/dev/null &&
+    cmake -S "$here" -B "$build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_WERROR=ON -DCLOUDPOP_SANITIZE=ON >/dev/null &&
       cmake --build "$build-asan" -j "$(nproc)" &&
       ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.' || robustness_status=$?
-    CC=clang CXX=clang++ cmake -S "$here" -B "$build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_FUZZ=ON >/dev/null &&
+    CC=clang CXX=clang++ cmake -S "$here" -B "$build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_WERROR=ON -DCLOUDPOP_FUZZ=ON >/dev/null &&
       cmake --build "$build-fuzz" -j "$(nproc)" --target picture_fuzzer strip_fuzzer &&
       bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?
     [ "$robustness_status" = 0 ] || status=$robustness_status
@@ -162,7 +167,7 @@ case "${1:-}" in
     ;;
   package)
     install_missing $packages_build $packages_package
-    build_packages
+    CLOUDPOP_WERROR=OFF build_packages
     ;;
   web)
     page=$(bash "$here/tools/web/build.sh")

@@ -30,7 +30,8 @@ inline std::vector<unsigned char> EncodePng(int width, int height, const std::ve
 
 // width x height pixels all of one colour.
 inline std::vector<uint8_t> Fill(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-  std::vector<uint8_t> rgba;
-  for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, a});
+  const uint8_t pixel[] = {r, g, b, a};
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * sizeof pixel);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = pixel[i % sizeof pixel];
   return rgba;
 }

@@ -6,6 +6,7 @@
 # libjpeg-turbo from Debian's source packages once (cached in $CLOUDPOP_WEB_CACHE, by default
 # ~/.cache/cloudpop-web) and the game in $CLOUDPOP_WEB_BUILD_DIR (by default build-web/), then
 # prints the page's folder.
+# With CLOUDPOP_WERROR=ON in the environment (as tools/dev.sh sets it) warnings are errors.
 set -euo pipefail
 web_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 here=$(cd "$web_dir/../.." && pwd)
@@ -35,7 +36,8 @@ if [ -e "$build" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$deps" ]; then
   rm -rf "$build"
 fi
 emcmake cmake -S "$web_dir" -B "$build" -G "Unix Makefiles" \
-  -DCLOUDPOP_WEB_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >&2
+  -DCLOUDPOP_WEB_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCLOUDPOP_WERROR="${CLOUDPOP_WERROR:-OFF}" >&2
 echo "$deps" >"$stamp"
 nice -n 10 cmake --build "$build" -j "$jobs" >&2
 echo "cloudpop: web build done in $(($(date +%s) - start)) s" >&2

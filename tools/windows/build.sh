@@ -6,6 +6,7 @@
 # libjpeg-turbo from Debian's source packages once (cached in $CLOUDPOP_WINDOWS_CACHE, by default
 # ~/.cache/cloudpop-windows) and the game in $CLOUDPOP_WINDOWS_BUILD_DIR (by default
 # build-windows/), then prints the two executables' paths.
+# With CLOUDPOP_WERROR=ON in the environment (as tools/dev.sh sets it) warnings are errors.
 set -euo pipefail
 windows_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 here=$(cd "$windows_dir/../.." && pwd)
@@ -36,6 +37,7 @@ fi
 cmake -S "$windows_dir" -B "$build" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$windows_dir/mingw-w64-x86_64.cmake" \
   -DCLOUDPOP_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCLOUDPOP_WERROR="${CLOUDPOP_WERROR:-OFF}" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s >&2
 echo "$deps" >"$stamp"
 nice -n 10 cmake --build "$build" -j "$jobs" >&2

@@ -44,13 +44,14 @@ packages_web_test="chromium"
 # shellcheck source=install_missing.sh
 . "$here/tools/install_missing.sh"
 
-# Our own builds, for developers and CI, treat warnings as errors (CLOUDPOP_WERROR); the packages'
-# builds do not, as a packager's would not. The cross builds (tools/windows, tools/web) read it
-# from the environment.
+# The builds are configured by the presets of CMakePresets.json, in the folders chosen here.
+# Our own builds, for developers and CI, treat warnings as errors (CLOUDPOP_WERROR, set by the
+# presets); the packages' builds do not, as a packager's would not. The cross builds
+# (tools/windows, tools/web) read it from the environment.
 export CLOUDPOP_WERROR=ON
 
 build_all() {
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_WERROR=ON >/dev/null
+  cmake --preset developer -S "$here" -B "$build" >/dev/null
   cmake --build "$build" -j "$(nproc)"
 }
 
@@ -62,8 +63,7 @@ build_packages() {
   (
     eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
     export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-    cmake -S "$here" -B "$package_build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-      -DCMAKE_INSTALL_PREFIX=/usr -DCLOUDPOP_INSTALL_GAMESDIR=games -DCLOUDPOP_DEBIAN_LAYOUT=ON >/dev/null
+    cmake --preset package -S "$here" -B "$package_build" >/dev/null
   )
   cmake --build "$package_build" -j "$(nproc)" >/dev/null
   mkdir -p "$here/dist"
@@ -99,10 +99,10 @@ case "${1:-}" in
     # and the memcheck (valgrind cannot run sanitized programs); then each fuzzer for a minute
     # (tests/fuzz).
     robustness_status=0
-    cmake -S "$here" -B "$build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_WERROR=ON -DCLOUDPOP_SANITIZE=ON >/dev/null &&
+    cmake --preset sanitizers -S "$here" -B "$build-asan" >/dev/null &&
       cmake --build "$build-asan" -j "$(nproc)" &&
       ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.' || robustness_status=$?
-    CC=clang CXX=clang++ cmake -S "$here" -B "$build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOUDPOP_WERROR=ON -DCLOUDPOP_FUZZ=ON >/dev/null &&
+    cmake --preset fuzzing -S "$here" -B "$build-fuzz" >/dev/null &&
       cmake --build "$build-fuzz" -j "$(nproc)" --target picture_fuzzer strip_fuzzer &&
       bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?
     [ "$robustness_status" = 0 ] || status=$robustness_status

@@ -2,6 +2,7 @@
 # One command for each thing a developer does: installs what is missing, builds, then plays,
 # tests or measures.
 #   bash tools/dev.sh play [--windowed]   build and start the game
+#   bash tools/dev.sh check               build and run the fast tests, for the inner loop
 #   bash tools/dev.sh test                build and run every test
 #   bash tools/dev.sh bench               build and run the benchmarks
 #   bash tools/dev.sh replays             record the golden replays anew (tests/replays)
@@ -82,6 +83,14 @@ case "${1:-}" in
     install_missing $packages_build
     build_all
     exec "$build/game/cloudpop" "$@"
+    ;;
+  check)
+    install_missing $packages_build
+    build_all
+    # The tests labelled fast where they are declared: the GoogleTest programs (the simulated
+    # platform, SDL's offscreen driver) and the simulated game's scripts, golden replays among
+    # them; no X server, Wine, browser or sanitizer.
+    ctest --test-dir "$build" --output-on-failure -L '^fast$' -j "$(nproc)"
     ;;
   test)
     install_missing $packages_build $packages_test $packages_desktop_test $packages_robustness
@@ -175,7 +184,7 @@ case "${1:-}" in
     echo "  python3 -m http.server --bind 127.0.0.1 --directory $page 8000   # then http://127.0.0.1:8000/"
     ;;
   *)
-    echo "usage: bash tools/dev.sh play [game options] | test | bench | replays | windows | package | web" >&2
+    echo "usage: bash tools/dev.sh play [game options] | check | test | bench | replays | windows | package | web" >&2
     exit 2
     ;;
 esac

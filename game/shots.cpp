@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr int32_t kPending = 2;
-constexpr int32_t kLive = 1;
-constexpr int32_t kSpent = 0;
-
 constexpr int32_t kArmDelay = 70;         // ms after the click
 constexpr int32_t kLiveWindow = 350;      // ms after armTime
 constexpr int32_t kFirstAnimDelay = 200;  // ms after the click
@@ -53,7 +49,7 @@ void FiringCheck() {
   shot.x = PointerX();
   shot.y = PointerY();
   shot.armTime = WrapAdd(ClockMillis(), kArmDelay);
-  shot.state = kPending;
+  shot.state = TShot::kPending;
   shot.effectScale = kFirstEffectScale;
   shot.animUntil = WrapAdd(ClockMillis(), kFirstAnimDelay);
 }
@@ -63,9 +59,9 @@ void ShotBookkeeping(TShot& shot) {
   // Wrapping differences: away from the wrap these are clock > armTime + 350 and clock > armTime.
   const int32_t sinceArmed = ClockSince(ClockMillis(), shot.armTime);
   if (sinceArmed > kLiveWindow) {
-    shot.state = kSpent;
+    shot.state = TShot::kSpent;
   } else if (sinceArmed > 0) {
-    shot.state = kLive;
+    shot.state = TShot::kLive;
   }
 }
 
@@ -73,7 +69,7 @@ void RedHitTest(TBalloon& balloon, TShot& shot) {
   const double bx = balloon.x, by = balloon.y, scale = balloon.scale;
   const double sx = shot.x, sy = shot.y;
   if (bx < sx && bx > sx - 90.0 * scale && by > sy - 110.0 * scale && by < sy &&
-      shot.state == kLive) {
+      shot.state == TShot::kLive) {
     balloon.speed = static_cast<float>(RandomReal(-190.0, -280.0));
     shot.points = AddHitPoints(shot.points, RandomReal(-50.0, -30.0));
     game.score = WrapAdd(game.score, shot.points);
@@ -84,7 +80,7 @@ void GreenHitTest(TBalloon& balloon, TShot& shot) {
   const double gx = balloon.x, gy = balloon.y, scale = balloon.scale;
   const double sx = shot.x, sy = shot.y;
   if (gx < sx - 20.0 && gx > sx - 80.0 * scale && gy > sy - 185.0 * scale && gy < sy - 20.0 &&
-      shot.state == kLive) {
+      shot.state == TShot::kLive) {
     shot.points = AddHitPoints(shot.points, RandomReal(30.0, 80.0));
     balloon.speed = static_cast<float>(RandomReal(-1050.0, -900.0));
     game.score = WrapAdd(game.score, shot.points);
@@ -93,8 +89,8 @@ void GreenHitTest(TBalloon& balloon, TShot& shot) {
 
 void EffectsPass() {
   game.shots.Visit([](TShot& shot) {
-    if (shot.state == kLive && shot.points == 0) Fireball(shot);
-    if (shot.state == kLive && shot.points != 0) {
+    if (shot.state == TShot::kLive && shot.points == 0) Fireball(shot);
+    if (shot.state == TShot::kLive && shot.points != 0) {
       RingOfStars(shot);
       Fireball(shot);
       SetBlendMode(BLEND_ALPHA);
@@ -102,6 +98,6 @@ void EffectsPass() {
       DrawFontText(DecimalText(shot.points, buffer), shot.x - 5, shot.y, 1, 1);
     }
     // A pending shot is neither drawn nor removed; a spent one is removed during the visit.
-    if (shot.state == kSpent) game.shots.Remove(shot);
+    if (shot.state == TShot::kSpent) game.shots.Remove(shot);
   });
 }

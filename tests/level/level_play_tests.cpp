@@ -13,11 +13,13 @@ namespace {
 // The pointer after the display opens and before any move.
 constexpr std::pair<int32_t, int32_t> kCentre{400, 300};
 
-LevelCheck Check(int32_t targetScore,
+constexpr const LevelRow& kLevelOne = LevelRowOf(1);
+
+LevelCheck Check(const LevelRow& level,
                  std::function<std::pair<int32_t, int32_t>(int)> pointer = nullptr) {
   LevelCheck check;
-  check.baseSpeed = 1;
-  check.targetScore = targetScore;
+  check.baseSpeed = level.baseSpeed;
+  check.targetScore = level.targetScore;
   check.pointer = pointer ? std::move(pointer) : [](int) { return kCentre; };
   return check;
 }
@@ -71,7 +73,7 @@ size_t IndexOf(const std::vector<BalloonRecord>& balloons, const TBalloon& ballo
 // reach it in that time.
 std::optional<Aim> FindAim(bool red) {
   LevelSession reference("@0 click 1\n@400 key-down 27\n");
-  if (!reference.Play(2, 5, 1, 1, 1000)) return std::nullopt;
+  if (!reference.Play(kLevelOne)) return std::nullopt;
   auto inBox = [&](const TBalloon& b, int32_t x, int32_t y) {
     return red ? InRedBox(b, x, y) : InGreenBox(b, x, y);
   };
@@ -119,11 +121,11 @@ void PlayOneHit(bool red) {
   LevelSession session("@0 click 1\n@" + std::to_string(c) + " move " + std::to_string(aim->x) +
                        " " + std::to_string(aim->y) + "\n@" + std::to_string(c) + " click 1\n@" +
                        std::to_string(escapeFrame) + " key-down 27\n");
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  ASSERT_TRUE(session.Play(kLevelOne));
   ASSERT_EQ(session.LastBriefingFrame(), 1);
   ASSERT_EQ(static_cast<int>(session.Frames().size()), escapeFrame + 1);
 
-  const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(1000, [&](int f) {
+  const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(kLevelOne, [&](int f) {
     return f <= c ? kCentre : std::pair{aim->x, aim->y};
   }));
 
@@ -136,14 +138,14 @@ void PlayOneHit(bool red) {
   EXPECT_EQ(s0.x, aim->x);
   EXPECT_EQ(s0.y, aim->y);
   EXPECT_EQ(s0.armTime, fired.clock + 70);
-  EXPECT_EQ(s0.state, 2);
+  EXPECT_EQ(s0.state, TShot::kPending);
   // The record is visited by the shot loop of every red balloon from the click on.
   EXPECT_EQ(s0.effectScale, 0.7f + 0.0003f + 0.0003f);
 
   // Pending, drawing nothing, until the frame in which its clock is past armTime.
   for (int f = c + 1; f < h; ++f) {
     ASSERT_EQ(session.Frame(f).shots.size(), 1u);
-    EXPECT_EQ(session.Frame(f).shots[0].value.state, 2) << f;
+    EXPECT_EQ(session.Frame(f).shots[0].value.state, TShot::kPending) << f;
     EXPECT_TRUE(CellsOf(session.Frame(f), "images/greenanim.png").empty()) << f;
   }
 
@@ -159,7 +161,7 @@ void PlayOneHit(bool red) {
   const TBalloon& target = balloons[index].value;
   ASSERT_EQ(hitFrame.shots.size(), 1u);
   const TShot& live = hitFrame.shots[0].value;
-  EXPECT_EQ(live.state, 1);
+  EXPECT_EQ(live.state, TShot::kLive);
   const int32_t before = session.Frame(h - 1).score;
   if (red) {
     EXPECT_TRUE(target.speed >= -280.0f && target.speed <= -190.0f) << target.speed;
@@ -259,35 +261,30 @@ struct LevelEnd {
 };
 void PrintTo(const LevelEnd& end, std::ostream* out) { *out << end.name; }
 
-// Levels 1 and 2: red and green balloons, target.
-constexpr struct {
-  int32_t red, green, target;
-} kLevelRows[] = {{2, 5, 1000}, {3, 10, 2500}};
-
 class LevelPlayEnds : public ::testing::TestWithParam<LevelEnd> {};
 
 TEST_P(LevelPlayEnds, AfterTheScriptedFrames) {
   const LevelEnd& end = GetParam();
-  const auto& row = kLevelRows[end.level - 1];
+  const LevelRow& row = LevelRowOf(end.level);
   LevelSession session(end.script);
   game.score = end.score;
   game.currentLevel = end.level;
-  ASSERT_TRUE(session.Play(row.red, row.green, 1, end.level, row.target));
+  ASSERT_TRUE(session.Play(row));
   EXPECT_EQ(session.LastBriefingFrame(), end.lastBriefingFrame);
   ASSERT_EQ(session.Frames().size(), end.frames);
   for (int f = 1; f <= end.lastBriefingFrame; ++f) {
     EXPECT_EQ(session.Frame(f).mouseClicked, f == end.lastBriefingFrame ? 1 : 0) << f;
-    EXPECT_EQ(session.Frame(f).draws, BriefingDraws(end.level, end.score, row.target)) << f;
+    EXPECT_EQ(session.Frame(f).draws, BriefingDraws(end.level, end.score, row.targetScore)) << f;
     EXPECT_TRUE(session.Frame(f).red.empty()) << "the briefing shows no balloons";
   }
   for (int f = end.lastBriefingFrame + 1; f <= static_cast<int>(end.frames); ++f) {
-    EXPECT_EQ(session.Frame(f).red.size(), static_cast<size_t>(row.red)) << f;
-    EXPECT_EQ(session.Frame(f).green.size(), static_cast<size_t>(row.green)) << f;
+    EXPECT_EQ(session.Frame(f).red.size(), static_cast<size_t>(row.redCount)) << f;
+    EXPECT_EQ(session.Frame(f).green.size(), static_cast<size_t>(row.greenCount)) << f;
     EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired, frame " << f;
   }
   EXPECT_EQ(session.Frames().back().levelOver, 1);
   EXPECT_EQ(game.currentLevel, end.levelAfter) << (end.levelAfter == end.level ? "left with Escape, not won" : "won");
-  CheckLevelFrames(session, Check(row.target));
+  CheckLevelFrames(session, Check(row));
   EXPECT_NE(session.Sim().Trace().find("pointer hide"), std::string::npos);
 }
 
@@ -300,15 +297,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "@0 key-down 13\n@0 click 1\n@3 key-down 27\n", 0, 1, 1, 4, 1},
         LevelEnd{"AHeldEnterEndsTheBriefingAfterItsFirstFrame", "@0 key-down 13\n@2 key-down 27\n", 0, 1,
                  1, 3, 1},
-        LevelEnd{"AScoreEqualToTheTargetIsNotEnough", "@0 click 1\n@3 key-down 27\n", 1000, 1, 1, 4, 1},
-        LevelEnd{"EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel", "@0 key-down 27\n", 2501, 2,
-                 1, 2, 3}),
+        LevelEnd{"AScoreEqualToTheTargetIsNotEnough", "@0 click 1\n@3 key-down 27\n",
+                 LevelRowOf(1).targetScore, 1, 1, 4, 1},
+        LevelEnd{"EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel", "@0 key-down 27\n",
+                 LevelRowOf(2).targetScore + 1, 2, 1, 2, 3}),
     [](const ::testing::TestParamInfo<LevelEnd>& info) { return std::string(info.param.name); });
 
 TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
   LevelSession session("@0 click 1\n");
-  game.score = 1001;
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  game.score = kLevelOne.targetScore + 1;
+  ASSERT_TRUE(session.Play(kLevelOne));
   ASSERT_EQ(session.Frames().size(), 2u);
   const FrameRecord& frame = session.Frame(2);
   EXPECT_EQ(frame.levelOver, 1);
@@ -318,7 +316,7 @@ TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
   ASSERT_FALSE(frame.draws.empty());
   EXPECT_EQ(frame.draws.front().image, "images/clouds2.jpg");
   EXPECT_EQ(frame.spinAngle, 3.0f);
-  CheckLevelFrames(session, Check(1000));
+  CheckLevelFrames(session, Check(kLevelOne));
 }
 
 TEST(LevelPlay, RedBalloonsAreVisitedAndDrawnInOrderOfRecordIdentity) {
@@ -330,21 +328,26 @@ TEST(LevelPlay, RedBalloonsAreVisitedAndDrawnInOrderOfRecordIdentity) {
   const TBalloon* low = b.get();
   game.redBalloons.Append(std::move(a));
   game.redBalloons.Append(std::move(b));
-  ASSERT_TRUE(session.Play(0, 1, 1, 1, 1000));
+  LevelRow oneGreenBalloon = kLevelOne;  // besides the two red ones above
+  oneGreenBalloon.redCount = 0;
+  oneGreenBalloon.greenCount = 1;
+  ASSERT_TRUE(session.Play(oneGreenBalloon));
   EXPECT_EQ(&game.redBalloons[0], low);
   std::vector<float> drawnX;
   for (const DrawRecord& d : session.Frame(2).draws) {
     if (d.image == "images/baloon1.png") drawnX.push_back(d.x);
   }
   EXPECT_EQ(drawnX, (std::vector<float>{200, 100}));
-  CheckLevelFrames(session, Check(1000));
+  CheckLevelFrames(session, Check(kLevelOne));
 }
 
 TEST(LevelPlay, WithoutRedBalloonsNoShotIsFired) {
   LevelSession session("@0 click 1\n@3 click 1\n@4 click 1\n@8 key-down 27\n");
-  ASSERT_TRUE(session.Play(0, 5, 1, 1, 1000));
+  LevelRow noRedBalloon = kLevelOne;
+  noRedBalloon.redCount = 0;
+  ASSERT_TRUE(session.Play(noRedBalloon));
   for (const FrameRecord& frame : session.Frames()) EXPECT_TRUE(frame.shots.empty());
-  CheckLevelFrames(session, Check(1000));
+  CheckLevelFrames(session, Check(kLevelOne));
 }
 
 // A shot fired in the 420 ms before the clock wraps lives, hits and is removed as anywhere else.
@@ -354,8 +357,8 @@ TEST(LevelPlay, AShotFiredJustBeforeTheClockWrapsIsSpentOnTime) {
   for (int32_t start : {INT32_MAX - 300, INT32_MAX - 80}) {
     SCOPED_TRACE("clock start " + std::to_string(start));
     LevelSession session("@0 click 1\n@2 click 1\n@60 key-down 27\n", start);
-    ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
-    const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(1000));
+    ASSERT_TRUE(session.Play(kLevelOne));
+    const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(kLevelOne));
     EXPECT_TRUE(hits.empty());
     ASSERT_EQ(session.Frame(3).shots.size(), 1u);
     const TShot fired = session.Frame(3).shots[0].value;
@@ -368,7 +371,7 @@ TEST(LevelPlay, AShotFiredJustBeforeTheClockWrapsIsSpentOnTime) {
       const FrameRecord& frame = session.Frame(f);
       if (frame.shots.empty()) {
         removed = f;
-      } else if (frame.shots[0].value.state == 1) {
+      } else if (frame.shots[0].value.state == TShot::kLive) {
         ++liveFrames;
         cells.push_back(CellsOf(frame, "images/greenanim.png").at(0));
       }
@@ -388,17 +391,19 @@ TEST(LevelPlay, AHitThatLiftsTheScoreAboveTheTargetCompletesTheLevelAtTheNextFra
   const int c = aim->clickFrame, h = aim->hitFrame;
   LevelSession session("@0 click 1\n@" + std::to_string(c) + " move " + std::to_string(aim->x) +
                        " " + std::to_string(aim->y) + "\n@" + std::to_string(c) + " click 1\n");
-  // 971 when the shot hits: any green hit (30 points or more) lifts the score above 1000.
-  game.score = 971 - aim->scoreBefore;
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  // 29 short of the target when the shot hits: any green hit (30 points or more) lifts the score
+  // above it.
+  const int32_t shortOfTarget = kLevelOne.targetScore - 29;
+  game.score = shortOfTarget - aim->scoreBefore;
+  ASSERT_TRUE(session.Play(kLevelOne));
   ASSERT_EQ(static_cast<int>(session.Frames().size()), h + 1);
-  EXPECT_EQ(session.Frame(h - 1).score, 971);
-  EXPECT_GT(session.Frame(h).score, 1000);
+  EXPECT_EQ(session.Frame(h - 1).score, shortOfTarget);
+  EXPECT_GT(session.Frame(h).score, kLevelOne.targetScore);
   EXPECT_EQ(session.Frame(h).levelOver, 0) << "the end tests come before anything moves";
   EXPECT_EQ(session.Frame(h).currentLevel, 1);
   EXPECT_EQ(session.Frame(h + 1).levelOver, 1);
   EXPECT_EQ(game.currentLevel, 2);
-  const auto hits = CheckLevelFrames(session, Check(1000, [&](int f) {
+  const auto hits = CheckLevelFrames(session, Check(kLevelOne, [&](int f) {
     return f <= c ? kCentre : std::pair{aim->x, aim->y};
   }));
   ASSERT_EQ(hits.size(), 1u);

@@ -139,11 +139,10 @@ LevelSession::LevelSession(const std::string& script, int32_t clockStart, int fr
 
 LevelSession::~LevelSession() = default;
 
-bool LevelSession::Play(int32_t redCount, int32_t greenCount, int32_t baseSpeed,
-                        int32_t levelNumber, int32_t targetScore) {
+bool LevelSession::Play(const LevelRow& row) {
   recorder_->frameStart = allocations;
   try {
-    PlayLevel(redCount, greenCount, baseSpeed, levelNumber, targetScore);
+    PlayLevel(row.redCount, row.greenCount, row.baseSpeed, row.levelNumber, row.targetScore);
     return true;
   } catch (const FrameLimitReached&) {
     ADD_FAILURE() << "the level was still running after " << recorder_->frameLimit << " frames";
@@ -255,7 +254,7 @@ std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const Level
       EXPECT_LE(sinceArmed, 350) << "a spent shot is removed in the frame it is spent";
       if (before == nullptr) {
         // Fired in this frame, at the pointer.
-        EXPECT_EQ(s.state, 2);
+        EXPECT_EQ(s.state, TShot::kPending);
         EXPECT_EQ(s.armTime, WrapAdd(clock, 70));
         EXPECT_EQ(s.animUntil, WrapAdd(clock, 200));
         EXPECT_EQ(s.x, check.pointer(f).first);
@@ -263,7 +262,7 @@ std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const Level
         EXPECT_EQ(s.points, 0);
         EXPECT_EQ(s.blastCell, 0);
       } else {
-        EXPECT_EQ(s.state, sinceArmed > 0 ? 1 : before->value.state);
+        EXPECT_EQ(s.state, sinceArmed > 0 ? TShot::kLive : before->value.state);
         EXPECT_EQ(s.x, before->value.x);
         EXPECT_EQ(s.y, before->value.y);
         EXPECT_EQ(s.armTime, before->value.armTime);
@@ -280,14 +279,14 @@ std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const Level
     // Hits, in pass order: red balloons, then green ones, each against every live shot.
     std::vector<HitRecord> frameHits;
     for (const ShotRecord& shot : cur.shots) {
-      if (shot.value.state != 1) continue;
+      if (shot.value.state != TShot::kLive) continue;
       for (const BalloonRecord& b : cur.red) {
         if (InRedBox(b.value, shot.value.x, shot.value.y)) frameHits.push_back({f, shot.id, true, b.id});
       }
     }
     for (const BalloonRecord& b : cur.green) {
       for (const ShotRecord& shot : cur.shots) {
-        if (shot.value.state == 1 && InGreenBox(b.value, shot.value.x, shot.value.y)) {
+        if (shot.value.state == TShot::kLive && InGreenBox(b.value, shot.value.x, shot.value.y)) {
           frameHits.push_back({f, shot.id, false, b.id});
         }
       }
@@ -388,7 +387,7 @@ std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const Level
     for (const ShotRecord& shot : cur.shots) {
       const TShot& s = shot.value;
       const ShotRecord* before = firstFrame ? nullptr : FindShot(prev, shot.id);
-      if (s.state != 1 || before == nullptr) {
+      if (s.state != TShot::kLive || before == nullptr) {
         if (before != nullptr) {
           EXPECT_EQ(s.blastCell, before->value.blastCell);
           EXPECT_EQ(s.animUntil, before->value.animUntil);

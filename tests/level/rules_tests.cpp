@@ -13,6 +13,9 @@
 
 namespace {
 
+// A shot's states, as the tables below use them.
+constexpr int32_t kPending = TShot::kPending, kLive = TShot::kLive, kSpent = TShot::kSpent;
+
 DrawRecord Glyph(float x, float y, int cell) {
   return {"images/font.png", x, y, cell, 1, 255, 0.0f, 1.0f, 1.0f};
 }
@@ -22,7 +25,7 @@ TShot LiveShot(int32_t x, int32_t y) {
   TShot shot;
   shot.x = x;
   shot.y = y;
-  shot.state = 1;
+  shot.state = kLive;
   return shot;
 }
 
@@ -298,7 +301,7 @@ TEST(HitTests, BoundsAreComparedInDoublePrecision) {
 
 TEST(HitTests, PendingAndSpentShotsHitNothing) {
   LevelSession session;
-  for (int32_t state : {0, 2}) {
+  for (int32_t state : {kSpent, kPending}) {
     TBalloon red = Balloon(100, 100, 1.0f), green = Balloon(100, 100, 1.0f);
     TShot shot = LiveShot(150, 150);
     shot.state = state;
@@ -358,7 +361,7 @@ TEST(Firing, SeveralPressesBetweenQueriesFireOneShot) {
   const TShot& shot = game.shots[0];
   EXPECT_EQ(shot.x, 321);
   EXPECT_EQ(shot.y, 123);
-  EXPECT_EQ(shot.state, 2);
+  EXPECT_EQ(shot.state, kPending);
   EXPECT_EQ(shot.armTime, now + 70);
   EXPECT_EQ(shot.animUntil, now + 200);
   EXPECT_EQ(shot.effectScale, 0.7f);
@@ -381,7 +384,9 @@ TEST(ShotBookkeeping, LiveAfterArmTimeSpentAfterThreeHundredFifty) {
     int32_t sinceArmed;
     int32_t from;
     int32_t state;
-  } cases[] = {{-70, 2, 2}, {0, 2, 2}, {1, 2, 1}, {350, 2, 1}, {350, 1, 1}, {351, 1, 0}, {351, 2, 0}};
+  } cases[] = {{-70, kPending, kPending}, {0, kPending, kPending}, {1, kPending, kLive},
+               {350, kPending, kLive},    {350, kLive, kLive},       {351, kLive, kSpent},
+               {351, kPending, kSpent}};
   for (const auto& c : cases) {
     TShot shot;
     shot.state = c.from;
@@ -401,7 +406,7 @@ TEST(ShotBookkeeping, ALongFrameGapTakesAPendingShotStraightToSpent) {
   while (ClockMillis() - fired <= 420) ShowFrame(-1);  // the gap: no bookkeeping meanwhile
   TShot& shot = game.shots[0];
   ShotBookkeeping(shot);
-  EXPECT_EQ(shot.state, 0) << "never live";
+  EXPECT_EQ(shot.state, kSpent) << "never live";
   session.TakeDraws();
   EffectsPass();
   EXPECT_EQ(game.shots.Count(), 0u);
@@ -416,9 +421,10 @@ TEST(ClockWrap, JustAfterTheWrapShotsArmedBeforeItAreLiveOrSpent) {
   LevelSession session("", INT32_MAX - 20);
   const int32_t now = ClockMillis();
   ASSERT_EQ(now, INT32_MIN + 14);
-  for (auto [sinceArmed, state] : {std::pair{-70, 2}, {0, 2}, {1, 1}, {100, 1}, {350, 1}, {351, 0}}) {
+  for (auto [sinceArmed, state] : {std::pair{-70, kPending}, {0, kPending}, {1, kLive},
+                                   {100, kLive}, {350, kLive}, {351, kSpent}}) {
     TShot shot;
-    shot.state = 2;
+    shot.state = kPending;
     shot.armTime = WrapAdd(now, -sinceArmed);
     ShotBookkeeping(shot);
     EXPECT_EQ(shot.state, state) << "armed " << sinceArmed << " ms ago, at " << shot.armTime;
@@ -435,9 +441,9 @@ TEST(ClockWrap, JustBeforeTheWrapTimesPastItLieAhead) {
   EXPECT_EQ(shot.armTime, INT32_MIN + 64);
   EXPECT_EQ(shot.animUntil, INT32_MIN + 194);
   ShotBookkeeping(shot);
-  EXPECT_EQ(shot.state, 2) << "not yet armed";
+  EXPECT_EQ(shot.state, kPending) << "not yet armed";
   // Live, the fireball advances while the clock is before animUntil, across the wrap.
-  shot.state = 1;
+  shot.state = kLive;
   EffectsPass();
   EXPECT_EQ(shot.blastCell, 1);
   EXPECT_EQ(shot.animUntil, INT32_MIN + 494);
@@ -464,14 +470,14 @@ TEST(EffectsPass, DrawsLiveShotsAndRemovesSpentOnesDuringTheVisit) {
     return game.shots.Append(std::make_unique<TShot>(shot));
   };
   TShot spent = LiveShot(1, 1);
-  spent.state = 0;
+  spent.state = kSpent;
   TShot scored = LiveShot(200, 150);
   scored.points = -35;
   scored.effectScale = 0.75f;
   scored.blastCell = 24;
   scored.animUntil = now + 10;
   TShot pending = LiveShot(3, 3);
-  pending.state = 2;
+  pending.state = kPending;
   TShot blank = LiveShot(500, 400);  // its deadline has passed: the cell does not advance
   blank.animUntil = now;
   add(spent);

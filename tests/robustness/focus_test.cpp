@@ -3,6 +3,7 @@
 // input that follows.
 #include <gtest/gtest.h>
 
+#include "level_table.h"
 #include "picture_catalogue.h"
 #include "sim_session.h"
 
@@ -39,7 +40,9 @@ TEST(FocusChange, MidLevelClearsEveryInputStateAndPlayGoesOn) {
       0, true, 1000);
   session.StartUp();
   LoadFontStrip(pictures::font_png.location);
-  PlayLevel(2, 5, 1, 1, 1000);
+  const LevelRow& level = LevelRowOf(1);
+  PlayLevel(level.redCount, level.greenCount, level.baseSpeed, level.levelNumber,
+            level.targetScore);
 
   // The level ends in frame 101, the first to read the last Escape, not in frame 21.
   EXPECT_EQ(session.Backend().FramesShown(), 101);
@@ -91,7 +94,7 @@ TEST(FocusChange, DuringABriefingAClickBeforeTheLossDoesNotEndIt) {
   SimSession session("@3 click 1\n@3 focus-lost\n@20 focus-gained\n@30 click 1\n", 0, true, 1000);
   session.StartUp();
   LoadFontStrip(pictures::font_png.location);
-  RunBriefing(1, 1000);
+  RunBriefing(1, LevelRowOf(1).targetScore);
   EXPECT_EQ(session.Backend().FramesShown(), 31);
   EXPECT_EQ(game.mouseClicked, 1);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level_table.h"
 #include "picture_catalogue.h"
 #include "sim_session.h"
 
@@ -22,7 +23,8 @@ struct Visit {
 };
 
 // One menu visit with `script` as input; the window closes after frame 5 if the visit goes on.
-Visit VisitMenu(const std::string& script, int32_t menuChoice = 0, int32_t currentLevel = 3) {
+Visit VisitMenu(const std::string& script, int32_t menuChoice = kMenuQuit,
+                int32_t currentLevel = 3) {
   SimSession session(script + "@5 quit\n");
   session.StartUp();
   game.menuChoice = menuChoice;
@@ -66,10 +68,10 @@ TEST(TitleMenu, ShowsTheScreenChosenByHowTheLastLevelEnded) {
     int32_t menuChoice, currentLevel;
     const char* picture;
   } kScreens[] = {
-      {0, 1, "images/menu.jpg"},       // before the first level
-      {4, 4, "images/menupause.jpg"},  // level 4 left with Escape
-      {3, 4, "images/menucomp.jpg"},   // level 3 won
-      {1, 6, "images/menucomp.jpg"},   // the replayed level 1 left with Escape
+      {kMenuQuit, 1, "images/menu.jpg"},     // before the first level
+      {4, 4, "images/menupause.jpg"},        // level 4 left with Escape
+      {3, 4, "images/menucomp.jpg"},         // level 3 won
+      {1, kMenuStartOver, "images/menucomp.jpg"},  // the replayed level 1 left with Escape
   };
   for (const auto& screen : kScreens) {
     SCOPED_TRACE(screen.picture);
@@ -120,7 +122,7 @@ TEST(TitleMenu, HotSpotsActOnlyStrictlyInsideTheirBorders) {
     const bool ends = point.effect == kPlay || point.effect == kClose;
     EXPECT_EQ(visit.ended, ends);
     EXPECT_EQ(visit.frames, ends ? 1 : 5);
-    EXPECT_EQ(visit.choice, !ends ? -1 : point.effect == kPlay ? 3 : 0);
+    EXPECT_EQ(visit.choice, !ends ? -1 : point.effect == kPlay ? 3 : kMenuQuit);
     std::vector<std::string> urls;
     if (point.effect == kHome) urls = {kHomePage};
     if (point.effect == kBuy) urls = {kGamePage};
@@ -140,8 +142,8 @@ TEST(TitleMenu, SettlesAFrameWithSeveralInputsByTheirOrder) {
     bool ended;
     int32_t choice;
   } kFrames[] = {
-      {"Escape is a press, counted though already released", kEscapePress, true, 0},
-      {"Escape wins over a click on Play", kEscapePress + kPlayClick, true, 0},
+      {"Escape is a press, counted though already released", kEscapePress, true, kMenuQuit},
+      {"Escape wins over a click on Play", kEscapePress + kPlayClick, true, kMenuQuit},
       {"held Enter wins over Escape and Play", kEscapePress + kPlayClick + kEnterHeld, true, 3},
       {"held Enter wins over the close box", ClickAt(775, 20) + kEnterHeld, true, 3},
       {"Enter held as the visit begins", kEnterHeld, true, 3},
@@ -172,7 +174,7 @@ TEST(TitleMenu, LinksOpenOncePerFrameAndLeaveTheMenuOnScreen) {
 TEST(PlayGame, WinningTheReplayedLevelOneEndsTheGameWithOneConsoleLine) {
   SimSession session(ClickAt(650, 475));
   session.StartUp();
-  game.currentLevel = 7;  // level 5 won, then the replay of level 1
+  game.currentLevel = kMenuGameWon;  // level 5 won, then the replay of level 1
   game.menuChoice = 1;
   game.score = 1234;
   EXPECT_EQ(PlayGame(), 0);
@@ -191,11 +193,11 @@ TEST(PlayGame, StartsOverAtLevelOneWithTheScoreResetAndKeepsTheLevelReached) {
   SimSession session(ClickAt(650, 475) + "@20 key-down 27\n@22 key-up 27\n@24 key-down 27\n");
   session.StartUp();
   LoadFontStrip(pictures::font_png.location);
-  game.currentLevel = 6;
-  game.menuChoice = 5;
-  game.score = 10450;
+  game.currentLevel = kMenuStartOver;
+  game.menuChoice = kLastLevel;
+  game.score = LevelRowOf(kLastLevel).targetScore + 450;
   EXPECT_EQ(PlayGame(), 0);
-  EXPECT_EQ(game.currentLevel, 6);
+  EXPECT_EQ(game.currentLevel, kMenuStartOver);
   EXPECT_EQ(game.score, 0);  // the replay's single frame leaves it untouched
 
   const auto trace = session.TraceLines();

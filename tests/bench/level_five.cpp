@@ -29,7 +29,7 @@ void PlayLevelFive(Backend& played) {
   InstallBackend(&played);
   game = GameState{};
   LoadPicturesAndOpenDisplay();
-  LoadFontStrip(pictures::font_png.location);
+  LoadFontStrip(pictures::kFont.location);
   try {
     const LevelRow& level = LevelRowOf(kLastLevel);
     // A target out of reach, so that the level never ends mid-measurement.

@@ -146,7 +146,7 @@ void PlayOneHit(bool red) {
   for (int f = c + 1; f < h; ++f) {
     ASSERT_EQ(session.Frame(f).shots.size(), 1u);
     EXPECT_EQ(session.Frame(f).shots[0].value.state, TShot::kPending) << f;
-    EXPECT_TRUE(CellsOf(session.Frame(f), "images/greenanim.png").empty()) << f;
+    EXPECT_TRUE(CellsOf(session.Frame(f), pictures::kFireball.name).empty()) << f;
   }
 
   // The hit: one balloon, in the shot's first live frame, then none.
@@ -178,14 +178,14 @@ void PlayOneHit(bool red) {
   auto isImage = [](const char* image) {
     return [image](const DrawRecord& d) { return d.image == image; };
   };
-  auto ring = std::find_if(hitFrame.draws.begin(), hitFrame.draws.end(), isImage("images/explode.png"));
-  auto crosshair = std::find_if(ring, hitFrame.draws.end(), isImage("images/prisel.png"));
+  auto ring = std::find_if(hitFrame.draws.begin(), hitFrame.draws.end(), isImage(pictures::kRingOfStars.name));
+  auto crosshair = std::find_if(ring, hitFrame.draws.end(), isImage(pictures::kCrosshair.name));
   const std::vector<DrawRecord> effects(ring, crosshair);
   const float x = static_cast<float>(aim->x), y = static_cast<float>(aim->y);
   std::vector<DrawRecord> want = {
-      {"images/explode.png", x, y, 0, 3, 255, hitFrame.spinAngle, live.effectScale,
+      {pictures::kRingOfStars.name, x, y, 0, 3, 255, hitFrame.spinAngle, live.effectScale,
        live.effectScale, 75, 75},
-      {"images/greenanim.png", x, y, 1, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
+      {pictures::kFireball.name, x, y, 1, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
   AddCentredText(want, std::to_string(live.points), aim->x - 5, aim->y, 3, 255, 0.0f, 1.0f, 1.0f);
   EXPECT_EQ(effects, want);
   std::vector<DrawRecord> hud;
@@ -212,18 +212,18 @@ void PlayOneHit(bool red) {
       break;
     }
     EXPECT_EQ(frame.shots[0].value.points, live.points);
-    std::vector<int> drawn = CellsOf(frame, "images/greenanim.png");
+    std::vector<int> drawn = CellsOf(frame, pictures::kFireball.name);
     ASSERT_EQ(drawn.size(), 1u);
     cells.push_back(drawn[0]);
-    EXPECT_EQ(CellsOf(frame, "images/explode.png").size(), 1u);
+    EXPECT_EQ(CellsOf(frame, pictures::kRingOfStars.name).size(), 1u);
   }
   ASSERT_GT(removed, 0) << "the shot was never removed";
   EXPECT_GT(ClockSince(session.Frame(removed).clock, s0.armTime), 350);
   EXPECT_LE(ClockSince(session.Frame(removed - 1).clock, s0.armTime), 350);
   ASSERT_GE(cells.size(), 25u);
   for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], i < 24 ? int(i) + 1 : 25) << i;
-  EXPECT_TRUE(CellsOf(session.Frame(removed), "images/greenanim.png").empty());
-  EXPECT_TRUE(CellsOf(session.Frame(removed), "images/explode.png").empty());
+  EXPECT_TRUE(CellsOf(session.Frame(removed), pictures::kFireball.name).empty());
+  EXPECT_TRUE(CellsOf(session.Frame(removed), pictures::kRingOfStars.name).empty());
 
   // Nothing is allocated in a level frame but the record of a newly fired shot (and, for the
   // level's first shot, the list's room to hold it).
@@ -314,7 +314,7 @@ TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
   EXPECT_EQ(game.currentLevel, 2);
   // The frame still runs to its end: the balloons move and everything is drawn and presented.
   ASSERT_FALSE(frame.draws.empty());
-  EXPECT_EQ(frame.draws.front().image, "images/clouds2.jpg");
+  EXPECT_EQ(frame.draws.front().image, pictures::kSky.name);
   EXPECT_EQ(frame.spinAngle, 3.0f);
   CheckLevelFrames(session, Check(kLevelOne));
 }
@@ -335,7 +335,7 @@ TEST(LevelPlay, RedBalloonsAreVisitedAndDrawnInOrderOfRecordIdentity) {
   EXPECT_EQ(&game.redBalloons[0], low);
   std::vector<float> drawnX;
   for (const DrawRecord& d : session.Frame(2).draws) {
-    if (d.image == "images/baloon1.png") drawnX.push_back(d.x);
+    if (d.image == pictures::kRedBalloon.name) drawnX.push_back(d.x);
   }
   EXPECT_EQ(drawnX, (std::vector<float>{200, 100}));
   CheckLevelFrames(session, Check(kLevelOne));
@@ -373,7 +373,7 @@ TEST(LevelPlay, AShotFiredJustBeforeTheClockWrapsIsSpentOnTime) {
         removed = f;
       } else if (frame.shots[0].value.state == TShot::kLive) {
         ++liveFrames;
-        cells.push_back(CellsOf(frame, "images/greenanim.png").at(0));
+        cells.push_back(CellsOf(frame, pictures::kFireball.name).at(0));
       }
     }
     ASSERT_GT(removed, 0) << "the shot was never removed";

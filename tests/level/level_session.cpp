@@ -134,7 +134,7 @@ LevelSession::LevelSession(const std::string& script, int32_t clockStart, int fr
   recorder_ = std::make_unique<Recorder>(sim_.Backend(), frameLimit);
   InstallBackend(recorder_.get());  // a fresh platform over the recorder
   sim_.StartUp();
-  LoadFontStrip(pictures::font_png.location);
+  LoadFontStrip(pictures::kFont.location);
 }
 
 LevelSession::~LevelSession() = default;
@@ -177,7 +177,7 @@ void AddCentredText(std::vector<DrawRecord>& draws, std::string_view text, int32
                     int blend, int alpha255, float rotation, float scaleX, float scaleY) {
   int32_t left = x - 10 * static_cast<int32_t>(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    draws.push_back(DrawRecord{"images/font.png", static_cast<float>(left + 20 * static_cast<int32_t>(i)),
+    draws.push_back(DrawRecord{pictures::kFont.name, static_cast<float>(left + 20 * static_cast<int32_t>(i)),
                                static_cast<float>(y - 16), static_cast<unsigned char>(text[i]) - 33,
                                blend, alpha255, rotation, scaleX, scaleY});
   }
@@ -370,15 +370,15 @@ std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const Level
 
     // Every draw of the frame, in order, with its draw state.
     std::vector<DrawRecord> want;
-    want.push_back({"images/clouds2.jpg", 0.0f, 0.0f, 0, 3, 255, 0.0f, 1.0f, 1.0f});
+    want.push_back({pictures::kSky.name, 0.0f, 0.0f, 0, 3, 255, 0.0f, 1.0f, 1.0f});
     for (size_t i = 0; i < cur.red.size(); ++i) {
       const TBalloon& b = cur.red[i].value;
-      if (drawnRed[i]) want.push_back({"images/baloon1.png", b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
+      if (drawnRed[i]) want.push_back({pictures::kRedBalloon.name, b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
     }
     for (size_t i = 0; i < cur.green.size(); ++i) {
       const TBalloon& b = cur.green[i].value;
       if (drawnGreen[i]) {
-        want.push_back({"images/baloon2anim.png", b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
+        want.push_back({pictures::kGreenBalloon.name, b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
       }
     }
     if (!cur.shots.empty()) {
@@ -400,16 +400,16 @@ std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const Level
       EXPECT_EQ(s.animUntil, advanced ? WrapAdd(clock, 500) : before->value.animUntil);
       const float x = static_cast<float>(s.x), y = static_cast<float>(s.y);
       if (s.points != 0) {
-        want.push_back({"images/explode.png", x, y, 0, 3, 255, cur.spinAngle, s.effectScale,
+        want.push_back({pictures::kRingOfStars.name, x, y, 0, 3, 255, cur.spinAngle, s.effectScale,
                         s.effectScale, 75.0f, 75.0f});
       }
-      want.push_back({"images/greenanim.png", x, y, drawnCell, 3, 255, 0.0f, 1.0f, 1.0f, 64.0f, 64.0f});
+      want.push_back({pictures::kFireball.name, x, y, drawnCell, 3, 255, 0.0f, 1.0f, 1.0f, 64.0f, 64.0f});
       if (s.points != 0) {
         AddCentredText(want, std::to_string(s.points), s.x - 5, s.y, 3, 255, 0.0f, 1.0f, 1.0f);
       }
     }
     auto [px, py] = check.pointer(f);
-    want.push_back({"images/prisel.png", static_cast<float>(px), static_cast<float>(py), 0, 3, 255,
+    want.push_back({pictures::kCrosshair.name, static_cast<float>(px), static_cast<float>(py), 0, 3, 255,
                     0.0f, 1.0f, 1.0f, 50.0f, 50.0f});
     AddCentredText(want, std::to_string(cur.score), 720, 25, 3, 255, 0.0f, 1.0f, 1.0f);
     AddCentredText(want, "score", 590, 25, 3, 255, 0.0f, 1.0f, 1.0f);

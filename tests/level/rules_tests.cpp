@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kPending = TShot::kPending, kLive = TShot::kLive, kSpent = TShot::kSpent;
 
 DrawRecord Glyph(float x, float y, int cell) {
-  return {"images/font.png", x, y, cell, 1, 255, 0.0f, 1.0f, 1.0f};
+  return {pictures::kFont.name, x, y, cell, 1, 255, 0.0f, 1.0f, 1.0f};
 }
 
 // A live shot at (x, y) that has not scored.
@@ -45,7 +45,7 @@ TBalloon Balloon(float x, float y, float scale, float speed = 2.0f) {
 TEST(FontText, LoadsTheStripIntoTheGameState) {
   LevelSession session;
   ASSERT_NE(game.imgFont, nullptr);
-  EXPECT_EQ(LoadFontStrip(pictures::font_png.location), game.imgFont);
+  EXPECT_EQ(LoadFontStrip(pictures::kFont.location), game.imgFont);
   DrawFontText("!z", 0, 0, 0, 0);  // the first and the last of the 90 cells
   EXPECT_EQ(session.TakeDraws(), (std::vector<DrawRecord>{Glyph(0, 0, 0), Glyph(20, 0, 89)}));
 }
@@ -94,7 +94,7 @@ TEST(FontText, TextIsDrawnUnderTheCallersDrawState) {
   SetDrawScale(2.0f, 3.0f);
   DrawFontText("7", 10, 10, 0, 0);
   EXPECT_EQ(session.TakeDraws(),
-            (std::vector<DrawRecord>{{"images/font.png", 10, 10, 22, 3, 127, 10.0f, 2.0f, 3.0f}}));
+            (std::vector<DrawRecord>{{pictures::kFont.name, 10, 10, 22, 3, 127, 10.0f, 2.0f, 3.0f}}));
 }
 
 TEST(DecimalText, BaseTenWithALeadingMinus) {
@@ -172,8 +172,8 @@ TEST(BalloonStep, MovesAndDrawsWithItsScale) {
   BalloonStep(g, true, 1);
   EXPECT_EQ(session.TakeDraws(),
             (std::vector<DrawRecord>{
-                {"images/baloon1.png", 123, 398.25f, 0, 3, 255, 0.0f, 0.75f, 0.75f},
-                {"images/baloon2anim.png", 200, 98.5f, 0, 3, 255, 0.0f, 0.8f, 0.8f}}));
+                {pictures::kRedBalloon.name, 123, 398.25f, 0, 3, 255, 0.0f, 0.75f, 0.75f},
+                {pictures::kGreenBalloon.name, 200, 98.5f, 0, 3, 255, 0.0f, 0.8f, 0.8f}}));
 }
 
 TEST(BalloonStep, SpeedRefreshOnlyBelowSevenHundred) {
@@ -497,9 +497,9 @@ TEST(EffectsPass, DrawsLiveShotsAndRemovesSpentOnesDuringTheVisit) {
   EXPECT_EQ(blankShot.blastCell, 0);
   EXPECT_EQ(blankShot.animUntil, now);
   std::vector<DrawRecord> want = {
-      {"images/explode.png", 200, 150, 0, 1, 255, 33.0f, 0.75f, 0.75f, 75, 75},
-      {"images/greenanim.png", 200, 150, 25, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
+      {pictures::kRingOfStars.name, 200, 150, 0, 1, 255, 33.0f, 0.75f, 0.75f, 75, 75},
+      {pictures::kFireball.name, 200, 150, 25, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
   AddCentredText(want, "-35", 195, 150, 3, 255, 0.0f, 1.0f, 1.0f);
-  want.push_back({"images/greenanim.png", 500, 400, 0, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64});
+  want.push_back({pictures::kFireball.name, 500, 400, 0, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64});
   EXPECT_EQ(session.TakeDraws(), want);
 }

@@ -18,8 +18,8 @@ TImage* LoadFontStrip(const char* url) {
 
 void DrawFontText(std::string_view text, int32_t x, int32_t y, int32_t centreX, int32_t centreY) {
   const auto n = static_cast<int32_t>(text.size());
-  if (centreX == 1) x = x - kAdvance * n / 2;
-  if (centreY == 1) y = y - kHalfCellHeight;
+  if (centreX == kCentred) x = x - kAdvance * n / 2;
+  if (centreY == kCentred) y = y - kHalfCellHeight;
   for (int32_t i = 0; i < n; ++i) {
     int cell = static_cast<unsigned char>(text[static_cast<size_t>(i)]) - kFirstCode;
     DrawSprite(game.imgFont, static_cast<float>(x + kAdvance * i), static_cast<float>(y), cell);

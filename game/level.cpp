@@ -1,13 +1,12 @@
-// One level: the briefing, the balloons, then the frame loop until Escape or a score
-// above the target.
+// One level: the briefing, the balloons, then a frame loop until Escape or a beaten target.
 #include "game.h"
 
 namespace {
 
 void HeadUpDisplay() {
   char buffer[kDecimalTextSize];
-  DrawFontText(DecimalText(game.score, buffer), 720, 25, 1, 1);
-  DrawFontText("score", 590, 25, 1, 1);
+  DrawFontText(DecimalText(game.score, buffer), 720, 25, kCentred, kCentred);
+  DrawFontText("score", 590, 25, kCentred, kCentred);
 }
 
 void LevelFrame(int32_t baseSpeed, int32_t targetScore) {

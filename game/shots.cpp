@@ -1,5 +1,5 @@
-// Shots, hits and scoring: firing, the live window, both hit tests, the scoring rule
-// and the effects (ring of stars, fireball, points total).
+// Shots, hits and scoring: firing, the live window, the hit tests, the points and the effects.
+// A shot's effects are its fireball and, once it has scored, its ring of stars and points total.
 #include "game.h"
 
 namespace {
@@ -95,7 +95,7 @@ void EffectsPass() {
       Fireball(shot);
       SetBlendMode(BLEND_ALPHA);
       char buffer[kDecimalTextSize];
-      DrawFontText(DecimalText(shot.points, buffer), shot.x - 5, shot.y, 1, 1);
+      DrawFontText(DecimalText(shot.points, buffer), shot.x - 5, shot.y, kCentred, kCentred);
     }
     // A pending shot is neither drawn nor removed; a spent one is removed during the visit.
     if (shot.state == TShot::kSpent) game.shots.Remove(shot);

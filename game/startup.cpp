@@ -1,5 +1,6 @@
-// Start-up: the window title and icon, the embedded pictures, every image but the font, the display, the
-// splash, the font strip, then the game itself.
+// Start-up, from the window's title to the game itself, and the one GameState of the run.
+// In order: the window title and icon, the embedded pictures, every image but the font strip,
+// the display, the splash, the font strip, then the game.
 #include "embedded_pictures.h"
 #include "game.h"
 #include "picture_catalogue.h"

@@ -63,14 +63,15 @@ struct FrameLimitReached {};
 // Sits between the platform and SimSession's SimBackend: at each frame boundary records the game
 // state and the frame's draws. The simulated backend allocates only as it writes its trace, so the
 // calls that write it run uncounted.
-struct LevelSession::Recorder : ForwardingBackend {
+struct LevelSession::FrameRecorder : ForwardingBackend {
   int frameLimit;
   std::vector<FrameRecord> frames;
   std::vector<DrawRecord> draws;
   long frameStart = 0;
   long frameAllocations = 0;
 
-  Recorder(SimBackend& backend, int limit) : ForwardingBackend(backend), frameLimit(limit) {}
+  FrameRecorder(SimBackend& backend, int limit)
+      : ForwardingBackend(backend), frameLimit(limit) {}
 
   void Draw(const SpriteDraw& draw) override {
     NotCounted guard;
@@ -132,7 +133,7 @@ struct LevelSession::Recorder : ForwardingBackend {
 
 LevelSession::LevelSession(const std::string& script, int32_t clockStart, int frameLimit)
     : sim_(script, clockStart) {
-  recorder_ = std::make_unique<Recorder>(sim_.Backend(), frameLimit);
+  recorder_ = std::make_unique<FrameRecorder>(sim_.Backend(), frameLimit);
   InstallBackend(recorder_.get());  // a fresh platform over the recorder
   sim_.StartUp();
   LoadFontStrip(pictures::kFont.location);

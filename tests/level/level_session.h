@@ -81,9 +81,9 @@ class LevelSession {
   SimSession& Sim();
 
  private:
-  struct Recorder;
+  struct FrameRecorder;
   SimSession sim_;
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<FrameRecorder> recorder_;
 };
 
 // ---- The game's rules, worked out apart from its code for the checks ---------------------------

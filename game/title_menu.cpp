@@ -13,17 +13,17 @@ bool PointerInside(const HotSpot& spot) {
 
 bool ClickedOn(const HotSpot& spot) { return PointerInside(spot) && game.mouseClicked == 1; }
 
-// The picture of this visit, fixed by how the last level ended. menuChoice is kMenuQuit here
+// The image of this visit, fixed by how the last level ended. menuChoice is kMenuQuit here
 // only before the first level, as its first value: a visit that chose to quit has no next visit.
-TImage* MenuPicture() {
+TImage* MenuImage() {
   if (game.menuChoice == kMenuQuit) return game.imgMenu;
   if (game.menuChoice == game.currentLevel) return game.imgMenuPause;
   return game.imgMenuComplete;
 }
 
-void MenuFrame(TImage* picture) {
-  CenterHandle(picture);
-  DrawSprite(picture, 400, 300, 0);
+void MenuFrame(TImage* image) {
+  CenterHandle(image);
+  DrawSprite(image, 400, 300, 0);
   game.mouseClicked = MouseClicks(MOUSE_LEFT) != 0 ? 1 : 0;
   if (KeyPresses(KEY_ESCAPE) != 0) {
     game.menuEscape = 1;
@@ -69,8 +69,8 @@ int RunTitleMenu() {
   game.shots.Clear();
   game.menuDone = 0;
   game.menuEscape = 0;
-  TImage* picture = MenuPicture();
-  while (game.menuDone == 0) MenuFrame(picture);
+  TImage* image = MenuImage();
+  while (game.menuDone == 0) MenuFrame(image);
   return 0;
 }
 

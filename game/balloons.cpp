@@ -9,6 +9,7 @@ constexpr double kScaleLow = static_cast<double>(0.7f);        // 0.699999988079
 constexpr double kSpeedFactorLow = static_cast<double>(0.8f);  // 0.800000011920929
 constexpr int32_t kPointsPerSpeedStep = 4000;  // each full 4000 (either sign): 1 pixel a frame
 constexpr int32_t kSpawnLeft = 10;
+constexpr int32_t kSpawnRightMargin = 100;  // the right-most x is this far from the right edge
 constexpr int32_t kSpawnYLow = 600;
 constexpr int32_t kSpawnYHigh = 1000;
 constexpr float kReturnY = 600.0f;
@@ -17,7 +18,7 @@ constexpr float kTopExit = -200.0f;     // y <= -200 has left through the top
 constexpr int32_t kEscapePenalty = 30;
 
 float RandomSpawnX() {
-  return static_cast<float>(RandomInt(kSpawnLeft, game.screenWidth - 100));
+  return static_cast<float>(RandomInt(kSpawnLeft, game.screenWidth - kSpawnRightMargin));
 }
 
 void SpawnInto(TList<TBalloon>& balloons, int32_t count, int32_t baseSpeed) {

@@ -5,14 +5,16 @@
 
 namespace {
 
-constexpr int32_t kAdvance = 20;      // pixels per character, narrower than the 32-pixel cell
-constexpr int32_t kHalfCellHeight = 16;
+constexpr int kCellSize = 32;         // the strip's cells are 32 x 32 pixels
+constexpr int kCellCount = 90;        // "!" to "z"
+constexpr int32_t kAdvance = 20;      // pixels per character, narrower than the cell
+constexpr int32_t kHalfCellHeight = kCellSize / 2;
 constexpr int kFirstCode = 33;        // "!" is cell 0
 
 }  // namespace
 
 TImage* LoadFontStrip(const char* url) {
-  game.imgFont = LoadSpriteStrip(url, 32, 32, 0, 90, LOAD_AUTOMATIC);
+  game.imgFont = LoadSpriteStrip(url, kCellSize, kCellSize, 0, kCellCount, LOAD_AUTOMATIC);
   return game.imgFont;
 }
 

@@ -1,5 +1,5 @@
-// Balloon field: spawning, the speed law, the per-frame step and the return to the
-// bottom with the green escape penalty.
+// The balloon field: spawning, the speed law and each balloon's step in a frame.
+// A balloon that leaves through the top returns to the bottom; a green one costs the player points.
 #include "game.h"
 
 namespace {
@@ -7,8 +7,9 @@ namespace {
 // The scale and speed-factor ranges start at the float values 0.7f and 0.8f, widened to double.
 constexpr double kScaleLow = static_cast<double>(0.7f);        // 0.699999988079071
 constexpr double kSpeedFactorLow = static_cast<double>(0.8f);  // 0.800000011920929
-constexpr int32_t kScoreStep = 4000;  // 1 pixel a frame more (or less) per full 4000 points
+constexpr int32_t kPointsPerSpeedStep = 4000;  // each full 4000 (either sign): 1 pixel a frame
 constexpr int32_t kSpawnLeft = 10;
+constexpr int32_t kSpawnRightMargin = 100;  // the right-most x is this far from the right edge
 constexpr int32_t kSpawnYLow = 600;
 constexpr int32_t kSpawnYHigh = 1000;
 constexpr float kReturnY = 600.0f;
@@ -17,7 +18,7 @@ constexpr float kTopExit = -200.0f;     // y <= -200 has left through the top
 constexpr int32_t kEscapePenalty = 30;
 
 float RandomSpawnX() {
-  return static_cast<float>(RandomInt(kSpawnLeft, game.screenWidth - 100));
+  return static_cast<float>(RandomInt(kSpawnLeft, game.screenWidth - kSpawnRightMargin));
 }
 
 void SpawnInto(TList<TBalloon>& balloons, int32_t count, int32_t baseSpeed) {
@@ -40,7 +41,7 @@ void RollSpeed(TBalloon& balloon, int32_t baseSpeed) {
   const double scale = balloon.scale;
   const double factor = RandomReal(kSpeedFactorLow, 2.0);
   // Integer division truncates toward zero: -3999 to 3999 add 0, -4000 to -7999 add -1.
-  const int32_t scoreStep = game.score / kScoreStep;
+  const int32_t scoreStep = game.score / kPointsPerSpeedStep;
   balloon.speed = static_cast<float>(baseSpeed + scale * scale * scale * factor + scoreStep);
 }
 

@@ -1,5 +1,5 @@
-// Level briefing: LEVEL n, YOUR SCORE and SCORE TO BEAT on black, until the player
-// clicks or holds Enter or Escape.
+// The level briefing: LEVEL n, YOUR SCORE and SCORE TO BEAT on black until the player starts.
+// A click, or Enter or Escape held, starts the level.
 #include <algorithm>
 
 #include "game.h"
@@ -23,18 +23,19 @@ void RunBriefing(int32_t levelNumber, int32_t targetScore) {
     SetClearColor(0, 0, 0);
     ClearScreen();
 
-    constexpr std::string_view kLevel = "level_";
-    char levelText[kLevel.size() + kDecimalTextSize];
+    constexpr std::string_view kLevelLabel = "level_";
+    char levelText[kLevelLabel.size() + kDecimalTextSize];
     char number[kDecimalTextSize];
     std::string_view levelDigits = DecimalText(levelNumber, number);
-    std::copy(kLevel.begin(), kLevel.end(), levelText);
-    std::copy(levelDigits.begin(), levelDigits.end(), levelText + kLevel.size());
+    std::copy(kLevelLabel.begin(), kLevelLabel.end(), levelText);
+    std::copy(levelDigits.begin(), levelDigits.end(), levelText + kLevelLabel.size());
+    const std::string_view levelTitle(levelText, kLevelLabel.size() + levelDigits.size());
 
-    DrawFontText(std::string_view(levelText, kLevel.size() + levelDigits.size()), 360, 200, 1, 1);
-    DrawFontText("your_score", 300, 300, 1, 1);
-    DrawFontText("score_to_beat", 300, 350, 1, 1);
-    DrawFontText(DecimalText(game.score, number), 500, 300, 1, 1);
-    DrawFontText(DecimalText(targetScore, number), 500, 350, 1, 1);
+    DrawFontText(levelTitle, 360, 200, kCentred, kCentred);
+    DrawFontText("your_score", 300, 300, kCentred, kCentred);
+    DrawFontText("score_to_beat", 300, 350, kCentred, kCentred);
+    DrawFontText(DecimalText(game.score, number), 500, 300, kCentred, kCentred);
+    DrawFontText(DecimalText(targetScore, number), 500, 350, kCentred, kCentred);
 
     ShowFrame(-1);
   } while (game.mouseClicked == 0);

@@ -1,3 +1,4 @@
+// Registers the pictures compiled into the game in the platform's asset store.
 #include "embedded_pictures.h"
 
 #include "picture_catalogue.h"

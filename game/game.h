@@ -1,5 +1,5 @@
-// The game's procedures, screen by screen. Each returns 0 unless it says otherwise; none
-// reports an error. All work on the one GameState (game_state.h).
+// The game's procedures, screen by screen, all working on the one GameState (game_state.h).
+// Each returns 0 unless it says otherwise; none reports an error.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,10 @@ int32_t AddHitPoints(int32_t points, double r);
 
 // Bitmap-font text (font_text.cpp).
 TImage* LoadFontStrip(const char* url);
+// Draws `text` from (x, y), 20 pixels a character. centreX and centreY are flags: kCentred centres
+// the text on x or its cells on y, and any other value leaves that coordinate where it is.
 void DrawFontText(std::string_view text, int32_t x, int32_t y, int32_t centreX, int32_t centreY);
+inline constexpr int32_t kCentred = 1;
 // Room for the base-10 text of any 32-bit integer ("-2147483648").
 inline constexpr int kDecimalTextSize = 11;
 // Writes the base-10 text of `value` (a leading "-" for negative values, no leading zeros) into

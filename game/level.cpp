@@ -1,29 +1,33 @@
-// One level: the briefing, the balloons, then the frame loop until Escape or a score
-// above the target.
+// One level: the briefing, the balloons, then a frame loop until Escape or a beaten target.
 #include "game.h"
 
 namespace {
 
 void HeadUpDisplay() {
   char buffer[kDecimalTextSize];
-  DrawFontText(DecimalText(game.score, buffer), 720, 25, 1, 1);
-  DrawFontText("score", 590, 25, 1, 1);
+  DrawFontText(DecimalText(game.score, buffer), 720, 25, kCentred, kCentred);
+  DrawFontText("score", 590, 25, kCentred, kCentred);
 }
 
-void LevelFrame(int32_t baseSpeed, int32_t targetScore) {
-  // Sky.
+void Sky() {
   SetDrawScale(1.0f, 1.0f);
   SetBlendMode(BLEND_ALPHA);
   DrawSprite(game.imgBackground, 0.0f, 0.0f, 0);
+}
 
-  // End tests, before anything moves; the frame still runs to its end.
+// Escape or a score above the target ends the level; tested before anything moves, so the frame
+// still runs to its end.
+void EndTests(int32_t targetScore) {
   if (KeyPresses(KEY_ESCAPE) != 0) game.levelOver = 1;
   if (game.score > targetScore) {
     game.currentLevel += 1;
     game.levelOver = 1;
   }
+}
 
-  // Red pass, in ascending order of record identity.
+// Each red balloon in ascending order of record identity: its step, the firing check, then each
+// shot's bookkeeping and hit test against it.
+void RedPass(int32_t baseSpeed) {
   game.redBalloons.SortByIdentity();
   game.redBalloons.Visit([baseSpeed](TBalloon& balloon) {
     BalloonStep(balloon, false, baseSpeed);
@@ -33,10 +37,10 @@ void LevelFrame(int32_t baseSpeed, int32_t targetScore) {
       RedHitTest(balloon, shot);
     });
   });
+}
 
-  game.spinAngle += 3.0f;
-
-  // Green pass.
+// Each green balloon: its step, then each shot's hit test against it.
+void GreenPass(int32_t baseSpeed) {
   game.greenBalloons.Visit([baseSpeed](TBalloon& balloon) {
     BalloonStep(balloon, true, baseSpeed);
     game.shots.Visit([&balloon](TShot& shot) {
@@ -44,10 +48,10 @@ void LevelFrame(int32_t baseSpeed, int32_t targetScore) {
       SetDrawScale(1.0f, 1.0f);
     });
   });
+}
 
-  EffectsPass();
-
-  // Crosshair, centred on the pointer.
+// The crosshair, centred on the pointer.
+void Crosshair() {
   CenterHandle(game.imgCrosshair);
   SetBlendMode(BLEND_ALPHA);
   SetDrawScale(1.0f, 1.0f);
@@ -55,9 +59,17 @@ void LevelFrame(int32_t baseSpeed, int32_t targetScore) {
   const int32_t pointerY = PointerY();
   DrawSprite(game.imgCrosshair, static_cast<float>(pointerX), static_cast<float>(pointerY), 0);
   SetDrawRotation(0.0f);
+}
 
+void LevelFrame(int32_t baseSpeed, int32_t targetScore) {
+  Sky();
+  EndTests(targetScore);
+  RedPass(baseSpeed);
+  game.spinAngle += 3.0f;  // turns the hit effects 3 degrees a frame
+  GreenPass(baseSpeed);
+  EffectsPass();
+  Crosshair();
   HeadUpDisplay();
-
   ShowFrame(-1);
   ClearScreen();
 }

@@ -1,5 +1,6 @@
-// The game's entry, the same for both programs: `cloudpop` links the real platform and
-// `cloudpop-sim` the simulated one, and each platform's RunProgram reads its own options.
+// The program's entry, the same for `cloudpop` and `cloudpop-sim`.
+// `cloudpop` links the real platform and `cloudpop-sim` the simulated one, and each platform's
+// RunProgram reads its own options.
 #include "game.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
-// The clickable regions of the menu pictures, in display pixels with inclusive bounds: the pointer
-// at (x, y) is on a spot when left <= x <= right and top <= y <= bottom. The art generator's
-// self-check (tools/art) reads these four lines to keep the drawn buttons inside them.
+// The clickable regions of the menu pictures: the Play button, the close box and two web links.
+// In display pixels with inclusive bounds: the pointer at (x, y) is on a spot when
+// left <= x <= right and top <= y <= bottom. The art generator's self-check (tools/art) reads
+// these four lines to keep the drawn buttons inside them.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// Start-up: the window title and icon, the embedded pictures, every image but the font, the display, the
-// splash, the font strip, then the game itself.
+// Start-up, from the window's title to the game itself, and the one GameState of the run.
+// In order: the window title and icon, the embedded pictures, every image but the font strip,
+// the display, the splash, the font strip, then the game.
 #include "embedded_pictures.h"
 #include "game.h"
 #include "picture_catalogue.h"
@@ -7,17 +8,18 @@
 GameState game;
 
 void LoadImages() {
-  game.imgBackground = LoadSprite(pictures::clouds2_jpg.location, LOAD_AUTOMATIC);
-  game.imgCrosshair = LoadSprite(pictures::prisel_png.location, LOAD_AUTOMATIC);
-  game.imgMenu = LoadSprite(pictures::menu_jpg.location, LOAD_AUTOMATIC);
-  game.imgMenuPause = LoadSprite(pictures::menupause_jpg.location, LOAD_AUTOMATIC);
-  game.imgMenuComplete = LoadSprite(pictures::menucomp_jpg.location, LOAD_AUTOMATIC);
-  game.imgRedBalloon = LoadSprite(pictures::baloon1_png.location, LOAD_AUTOMATIC);
-  game.imgExplosion = LoadSprite(pictures::explode_png.location, LOAD_AUTOMATIC);
+  game.imgBackground = LoadSprite(pictures::kSky.location, LOAD_AUTOMATIC);
+  game.imgCrosshair = LoadSprite(pictures::kCrosshair.location, LOAD_AUTOMATIC);
+  game.imgMenu = LoadSprite(pictures::kTitleScreen.location, LOAD_AUTOMATIC);
+  game.imgMenuPause = LoadSprite(pictures::kPauseScreen.location, LOAD_AUTOMATIC);
+  game.imgMenuComplete = LoadSprite(pictures::kLevelCompleteScreen.location, LOAD_AUTOMATIC);
+  game.imgRedBalloon = LoadSprite(pictures::kRedBalloon.location, LOAD_AUTOMATIC);
+  game.imgExplosion = LoadSprite(pictures::kRingOfStars.location, LOAD_AUTOMATIC);
   game.imgGreenBalloon =
-      LoadSpriteStrip(pictures::baloon2anim_png.location, 100, 267, 0, 5, LOAD_AUTOMATIC);
-  game.imgLogo = LoadSprite(pictures::logo_png.location, LOAD_AUTOMATIC);
-  game.imgBlast = LoadSpriteStrip(pictures::greenanim_png.location, 128, 128, 0, 26, LOAD_AUTOMATIC);
+      LoadSpriteStrip(pictures::kGreenBalloon.location, 100, 267, 0, 5, LOAD_AUTOMATIC);
+  game.imgLogo = LoadSprite(pictures::kLogo.location, LOAD_AUTOMATIC);
+  game.imgBlast =
+      LoadSpriteStrip(pictures::kFireball.location, 128, 128, 0, 26, LOAD_AUTOMATIC);
 }
 
 GameProgress ReadProgress() { return {game.score, game.currentLevel}; }
@@ -31,13 +33,13 @@ void LoadPicturesAndOpenDisplay() {
 
 int StartGame() {
   SetAppTitle("Cloudpop v1.0_demo");
-  SetAppIcon(pictures::icon_64_png.location);
+  SetAppIcon(pictures::kWindowIcon.location);
   LoadPicturesAndOpenDisplay();
   ShowSplash();
   // The splash leaves the alpha just below 0, which would hide everything drawn after it.
   SetDrawAlpha(1.0f);
   // Loaded with the display open, so the strip is masked and filtered.
-  LoadFontStrip(pictures::font_png.location);
+  LoadFontStrip(pictures::kFont.location);
   PlayGame();
   return 0;
 }

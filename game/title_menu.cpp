@@ -1,25 +1,9 @@
 // The title menu, the hub between levels, and the progression through the five levels.
 #include "game.h"
+#include "level_table.h"
 #include "menu_hot_spots.h"
 
 namespace {
-
-// The arguments of PlayLevel for menu choices 1 to 5.
-struct LevelRow {
-  int32_t redCount;
-  int32_t greenCount;
-  int32_t baseSpeed;
-  int32_t levelNumber;
-  int32_t targetScore;  // the carried-over score must exceed it
-};
-
-constexpr LevelRow kLevels[] = {
-    {2, 5, 1, 1, 1000},    {3, 10, 1, 2, 2500},   {15, 8, 1, 3, 4000},
-    {20, 12, 1, 4, 7000},  {25, 18, 1, 5, 10000},
-};
-
-// Menu choice after winning level 5: level 1 again with the score reset.
-constexpr int32_t kStartOver = 6;
 
 bool PointerInside(const HotSpot& spot) {
   const int32_t x = PointerX();
@@ -29,21 +13,22 @@ bool PointerInside(const HotSpot& spot) {
 
 bool ClickedOn(const HotSpot& spot) { return PointerInside(spot) && game.mouseClicked == 1; }
 
-// The picture of this visit, fixed by how the last level ended.
-TImage* MenuPicture() {
-  if (game.menuChoice == 0) return game.imgMenu;
+// The image of this visit, fixed by how the last level ended. menuChoice is kMenuQuit here
+// only before the first level, as its first value: a visit that chose to quit has no next visit.
+TImage* MenuImage() {
+  if (game.menuChoice == kMenuQuit) return game.imgMenu;
   if (game.menuChoice == game.currentLevel) return game.imgMenuPause;
   return game.imgMenuComplete;
 }
 
-void MenuFrame(TImage* picture) {
-  CenterHandle(picture);
-  DrawSprite(picture, 400, 300, 0);
+void MenuFrame(TImage* image) {
+  CenterHandle(image);
+  DrawSprite(image, 400, 300, 0);
   game.mouseClicked = MouseClicks(MOUSE_LEFT) != 0 ? 1 : 0;
   if (KeyPresses(KEY_ESCAPE) != 0) {
     game.menuEscape = 1;
     game.menuDone = 1;
-    game.menuChoice = 0;
+    game.menuChoice = kMenuQuit;
   } else {
     game.menuEscape = 0;
   }
@@ -53,7 +38,7 @@ void MenuFrame(TImage* picture) {
   }
   if (ClickedOn(kCloseBox)) {
     game.menuDone = 1;
-    game.menuChoice = 0;
+    game.menuChoice = kMenuQuit;
   }
   // A link opens at most once a frame, however many clicks the frame counted.
   if (ClickedOn(kHomePageLink)) OpenWebLink(CLOUDPOP_HOME_PAGE_URL);
@@ -61,7 +46,7 @@ void MenuFrame(TImage* picture) {
   // Escape outranks a click on Play; a held Enter outranks everything.
   if (game.menuEscape == 1) {
     game.menuDone = 1;
-    game.menuChoice = 0;
+    game.menuChoice = kMenuQuit;
   }
   if (KeyHeld(KEY_ENTER) != 0) {
     game.menuDone = 1;
@@ -84,27 +69,27 @@ int RunTitleMenu() {
   game.shots.Clear();
   game.menuDone = 0;
   game.menuEscape = 0;
-  TImage* picture = MenuPicture();
-  while (game.menuDone == 0) MenuFrame(picture);
+  TImage* image = MenuImage();
+  while (game.menuDone == 0) MenuFrame(image);
   return 0;
 }
 
 int PlayGame() {
   for (;;) {
     RunTitleMenu();
-    if (game.menuChoice == kStartOver) {
-      game.menuChoice = 1;
+    if (game.menuChoice == kMenuStartOver) {
+      game.menuChoice = kFirstLevel;
       game.score = 0;
     }
     // The next briefing waits for a click of its own.
     game.mouseClicked = 0;
-    if (game.menuChoice == 0) return 0;
-    if (game.menuChoice >= 1 && game.menuChoice <= 5) {
-      const LevelRow& row = kLevels[game.menuChoice - 1];
+    if (game.menuChoice == kMenuQuit) return 0;
+    if (game.menuChoice >= kFirstLevel && game.menuChoice <= kLastLevel) {
+      const LevelRow& row = LevelRowOf(game.menuChoice);
       PlayLevel(row.redCount, row.greenCount, row.baseSpeed, row.levelNumber, row.targetScore);
       continue;
     }
-    // Play after winning the replayed level 1: the game is over.
+    // kMenuGameWon, Play after winning the replayed level 1: the game is over.
     ConsoleLine("You are the best");
     return 0;
   }

@@ -1,6 +1,7 @@
-// An ordered list of records that owns them. Appending adds at the end; a visit goes in list
-// order, reaches records appended during it, and may remove the record it is visiting (the visit
-// goes on with the next); removing drops the first occurrence; sorting orders by identity.
+// TList: an ordered list of records that owns them.
+// Appending adds at the end; a visit goes in list order, reaches records appended during it, and
+// may remove the record it is visiting (the visit goes on with the next); removing drops the
+// first occurrence; sorting orders by identity.
 //
 // Records never move while they are in the list. Those appended into reserved room lie in one
 // block, in increasing addresses in the order they were appended, so sorting them by identity

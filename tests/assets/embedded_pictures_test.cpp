@@ -6,6 +6,7 @@
 
 #include "embedded_pictures.h"
 #include "picture.h"
+#include "picture_catalogue.h"
 
 namespace {
 
@@ -32,33 +33,40 @@ Box AlphaBox(const Picture& picture, int x0, int y0, int width, int height) {
 class EmbeddedPictures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEmbeddedPictures(); }
-  static AssetStream Open(const std::string& name) {
-    auto stream = AssetStore::Process().Open(("incbin::images/" + name).c_str(), false);
-    EXPECT_TRUE(stream) << name;
+  static AssetStream Open(const EmbeddedPicture& embedded) {
+    auto stream = AssetStore::Process().Open(embedded.location, false);
+    EXPECT_TRUE(stream) << embedded.name;
     return stream ? *stream : AssetStream(nullptr, 0);
   }
-  static Picture Decode(const std::string& name) {
-    AssetStream stream = Open(name);
+  static Picture Decode(const EmbeddedPicture& embedded) {
+    AssetStream stream = Open(embedded);
     auto picture = DecodePicture(stream);
-    EXPECT_TRUE(picture) << name;
+    EXPECT_TRUE(picture) << embedded.name;
     return picture ? *picture : Picture{};
   }
 };
 
 TEST_F(EmbeddedPictures, HaveTheirFormatsAndSizes) {
   struct Expected {
-    const char* name;
+    const EmbeddedPicture& picture;
     int width, height;
     int pngColourType;  // 0: a JPEG
-  } pictures[] = {
-      {"clouds2.jpg", 800, 600, 0},    {"prisel.png", 100, 100, 6},   {"menu.jpg", 800, 600, 0},
-      {"menupause.jpg", 800, 600, 0},  {"menucomp.jpg", 800, 600, 0}, {"baloon1.png", 110, 198, 6},
-      {"explode.png", 150, 150, 6},    {"baloon2anim.png", 500, 267, 6}, {"logo.png", 800, 600, 2},
-      {"greenanim.png", 1280, 384, 6}, {"font.png", 320, 288, 6},
+  } kExpected[] = {
+      {pictures::kSky, 800, 600, 0},
+      {pictures::kCrosshair, 100, 100, 6},
+      {pictures::kTitleScreen, 800, 600, 0},
+      {pictures::kPauseScreen, 800, 600, 0},
+      {pictures::kLevelCompleteScreen, 800, 600, 0},
+      {pictures::kRedBalloon, 110, 198, 6},
+      {pictures::kRingOfStars, 150, 150, 6},
+      {pictures::kGreenBalloon, 500, 267, 6},
+      {pictures::kLogo, 800, 600, 2},
+      {pictures::kFireball, 1280, 384, 6},
+      {pictures::kFont, 320, 288, 6},
   };
-  for (const Expected& expected : pictures) {
-    SCOPED_TRACE(expected.name);
-    AssetStream stream = Open(expected.name);
+  for (const Expected& expected : kExpected) {
+    SCOPED_TRACE(expected.picture.name);
+    AssetStream stream = Open(expected.picture);
     const unsigned char* bytes = stream.Bytes();
     ASSERT_GT(stream.Size(), 100u);
     if (expected.pngColourType != 0) {
@@ -76,7 +84,7 @@ TEST_F(EmbeddedPictures, HaveTheirFormatsAndSizes) {
       }
       EXPECT_TRUE(baseline);
     }
-    Picture picture = Decode(expected.name);
+    Picture picture = Decode(expected.picture);
     EXPECT_EQ(picture.width, expected.width);
     EXPECT_EQ(picture.height, expected.height);
     EXPECT_EQ(picture.hasAlpha, expected.pngColourType == 6);
@@ -86,8 +94,8 @@ TEST_F(EmbeddedPictures, HaveTheirFormatsAndSizes) {
 TEST_F(EmbeddedPictures, BalloonsSpanTheirHitBoxes) {
   // The red balloon's body and string; the green balloon's cell 0 with its string. Within a
   // few pixels: the hit boxes are built on these spans.
-  Box red = AlphaBox(Decode("baloon1.png"), 0, 0, 110, 198);
-  Box green = AlphaBox(Decode("baloon2anim.png"), 0, 0, 100, 267);
+  Box red = AlphaBox(Decode(pictures::kRedBalloon), 0, 0, 110, 198);
+  Box green = AlphaBox(Decode(pictures::kGreenBalloon), 0, 0, 100, 267);
   struct {
     Box actual, expected;
   } cases[] = {{red, {16, 8, 89, 173}}, {green, {33, 19, 80, 244}}};
@@ -97,12 +105,12 @@ TEST_F(EmbeddedPictures, BalloonsSpanTheirHitBoxes) {
     EXPECT_NEAR(c.actual.right, c.expected.right, 3);
     EXPECT_NEAR(c.actual.bottom, c.expected.bottom, 3);
   }
-  Picture strip = Decode("baloon2anim.png");
+  Picture strip = Decode(pictures::kGreenBalloon);
   for (int cell = 1; cell < 5; ++cell) EXPECT_FALSE(AlphaBox(strip, cell * 100, 0, 100, 267).Empty());
 }
 
 TEST_F(EmbeddedPictures, TheFireballGrowsBetweenTwoEmptyCells) {
-  Picture blast = Decode("greenanim.png");
+  Picture blast = Decode(pictures::kFireball);
   auto cell = [&](int n) { return AlphaBox(blast, (n % 10) * 128, (n / 10) * 128, 128, 128); };
   for (int n : {0, 25, 26, 27, 28, 29}) EXPECT_TRUE(cell(n).Empty()) << "cell " << n;
   for (int n = 1; n <= 24; ++n) EXPECT_FALSE(cell(n).Empty()) << "cell " << n;
@@ -111,7 +119,7 @@ TEST_F(EmbeddedPictures, TheFireballGrowsBetweenTwoEmptyCells) {
 }
 
 TEST_F(EmbeddedPictures, TheFontHasEveryGlyphTheGameDrawsAndABlankUnderscore) {
-  Picture font = Decode("font.png");
+  Picture font = Decode(pictures::kFont);
   auto glyph = [&](char c) {
     int n = c - 33;
     return AlphaBox(font, (n % 10) * 32, (n / 10) * 32, 32, 32);

@@ -28,7 +28,7 @@ namespace {
 std::vector<const EmbeddedPicture*> StartUpPictures() {
   std::vector<const EmbeddedPicture*> loaded;
   for (const EmbeddedPicture* picture : pictures::kAll) {
-    if (std::string_view(picture->name).starts_with("images/")) loaded.push_back(picture);
+    if (picture != &pictures::kWindowIcon) loaded.push_back(picture);
   }
   return loaded;
 }
@@ -109,7 +109,7 @@ int DecodeBenchmark(int rounds) {
     InstallBackend(&nothing);  // frees the previous round's pictures
     BenchClock::time_point start = BenchClock::now();
     LoadImages();
-    LoadFontStrip(pictures::font_png.location);
+    LoadFontStrip(pictures::kFont.location);
     platformMillis.push_back(Millis(start));
 
     // Kept to the end of the round, as loaded pictures are kept.

@@ -3,18 +3,8 @@
 #include <cstdint>
 
 #include "game.h"
+#include "level_table.h"
 #include "picture_catalogue.h"
-
-namespace {
-
-constexpr int32_t kRedCount = 25;
-constexpr int32_t kGreenCount = 18;
-constexpr int32_t kBaseSpeed = 1;
-constexpr int32_t kLevelNumber = 5;
-// Out of reach, so that the level never ends mid-measurement.
-constexpr int32_t kUnreachableTarget = INT32_MAX;
-
-}  // namespace
 
 // Clicks alternate between green and red balloons in view (green hits raise the score, red ones
 // lower it, which keeps the score-driven speed-up small), aimed where the balloon's hit box will
@@ -39,9 +29,11 @@ void PlayLevelFive(Backend& played) {
   InstallBackend(&played);
   game = GameState{};
   LoadPicturesAndOpenDisplay();
-  LoadFontStrip(pictures::font_png.location);
+  LoadFontStrip(pictures::kFont.location);
   try {
-    PlayLevel(kRedCount, kGreenCount, kBaseSpeed, kLevelNumber, kUnreachableTarget);
+    const LevelRow& level = LevelRowOf(kLastLevel);
+    // A target out of reach, so that the level never ends mid-measurement.
+    PlayLevel(level.redCount, level.greenCount, level.baseSpeed, level.levelNumber, INT32_MAX);
   } catch (const ProgramQuit&) {
   }
 }

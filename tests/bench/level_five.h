@@ -1,4 +1,4 @@
-// Level 5 (25 red and 18 green balloons) as the benchmarks play it, on any backend: the level
+// Level 5, the one with the most balloons, as the benchmarks play it, on any backend: the level
 // with a target out of reach, a click on a balloon every 100 ms, and the frames worth measuring.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <optional>
 
 #include "level_session.h"
@@ -13,11 +14,13 @@ namespace {
 // The pointer after the display opens and before any move.
 constexpr std::pair<int32_t, int32_t> kCentre{400, 300};
 
-LevelCheck Check(int32_t targetScore,
+constexpr const LevelRow& kLevelOne = LevelRowOf(1);
+
+LevelCheck Check(const LevelRow& level,
                  std::function<std::pair<int32_t, int32_t>(int)> pointer = nullptr) {
   LevelCheck check;
-  check.baseSpeed = 1;
-  check.targetScore = targetScore;
+  check.baseSpeed = level.baseSpeed;
+  check.targetScore = level.targetScore;
   check.pointer = pointer ? std::move(pointer) : [](int) { return kCentre; };
   return check;
 }
@@ -71,7 +74,7 @@ size_t IndexOf(const std::vector<BalloonRecord>& balloons, const TBalloon& ballo
 // reach it in that time.
 std::optional<Aim> FindAim(bool red) {
   LevelSession reference("@0 click 1\n@400 key-down 27\n");
-  if (!reference.Play(2, 5, 1, 1, 1000)) return std::nullopt;
+  if (!reference.Play(kLevelOne)) return std::nullopt;
   auto inBox = [&](const TBalloon& b, int32_t x, int32_t y) {
     return red ? InRedBox(b, x, y) : InGreenBox(b, x, y);
   };
@@ -110,134 +113,190 @@ std::optional<Aim> FindAim(bool red) {
   return std::nullopt;
 }
 
-// Plays a level in which one click hits one balloon and checks the road of that shot.
-void PlayOneHit(bool red) {
-  const std::optional<Aim> aim = FindAim(red);
-  ASSERT_TRUE(aim.has_value()) << "no balloon to aim at";
-  const int c = aim->clickFrame, h = aim->hitFrame;
-  const int escapeFrame = h + 45;
-  LevelSession session("@0 click 1\n@" + std::to_string(c) + " move " + std::to_string(aim->x) +
-                       " " + std::to_string(aim->y) + "\n@" + std::to_string(c) + " click 1\n@" +
-                       std::to_string(escapeFrame) + " key-down 27\n");
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
-  ASSERT_EQ(session.LastBriefingFrame(), 1);
-  ASSERT_EQ(static_cast<int>(session.Frames().size()), escapeFrame + 1);
+// A level in which one click hits one balloon, and the road of that shot checked step by step.
+// Each step stops at its first fatal failure; PlayOneHit stops there too.
+class OneHitPlay {
+ public:
+  explicit OneHitPlay(bool red) : red_(red) {}
 
-  const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(1000, [&](int f) {
-    return f <= c ? kCentre : std::pair{aim->x, aim->y};
-  }));
+  // Finds where to click, plays the level with that click and checks every frame by the rules.
+  void Play() {
+    const std::optional<Aim> aim = FindAim(red_);
+    ASSERT_TRUE(aim.has_value()) << "no balloon to aim at";
+    aim_ = *aim;
+    const int c = aim_.clickFrame, h = aim_.hitFrame;
+    escapeFrame_ = h + 45;
+    session_ = std::make_unique<LevelSession>(
+        "@0 click 1\n@" + std::to_string(c) + " move " + std::to_string(aim_.x) + " " +
+        std::to_string(aim_.y) + "\n@" + std::to_string(c) + " click 1\n@" +
+        std::to_string(escapeFrame_) + " key-down 27\n");
+    ASSERT_TRUE(session_->Play(kLevelOne));
+    ASSERT_EQ(session_->LastBriefingFrame(), 1);
+    ASSERT_EQ(static_cast<int>(session_->Frames().size()), escapeFrame_ + 1);
 
-  // Fired in frame c + 1 at the pointer, with no shot before.
-  for (int f = 2; f <= c; ++f) EXPECT_TRUE(session.Frame(f).shots.empty()) << f;
-  const FrameRecord& fired = session.Frame(c + 1);
-  ASSERT_EQ(fired.shots.size(), 1u);
-  const TShot* id = fired.shots[0].id;
-  const TShot& s0 = fired.shots[0].value;
-  EXPECT_EQ(s0.x, aim->x);
-  EXPECT_EQ(s0.y, aim->y);
-  EXPECT_EQ(s0.armTime, fired.clock + 70);
-  EXPECT_EQ(s0.state, 2);
-  // The record is visited by the shot loop of every red balloon from the click on.
-  EXPECT_EQ(s0.effectScale, 0.7f + 0.0003f + 0.0003f);
-
-  // Pending, drawing nothing, until the frame in which its clock is past armTime.
-  for (int f = c + 1; f < h; ++f) {
-    ASSERT_EQ(session.Frame(f).shots.size(), 1u);
-    EXPECT_EQ(session.Frame(f).shots[0].value.state, 2) << f;
-    EXPECT_TRUE(CellsOf(session.Frame(f), "images/greenanim.png").empty()) << f;
+    hits_ = CheckLevelFrames(*session_, Check(kLevelOne, [&](int f) {
+      return f <= c ? kCentre : std::pair{aim_.x, aim_.y};
+    }));
   }
 
-  // The hit: one balloon, in the shot's first live frame, then none.
-  ASSERT_EQ(hits.size(), 1u);
-  EXPECT_EQ(hits[0].frame, h);
-  EXPECT_EQ(hits[0].red, red);
-  EXPECT_EQ(hits[0].shot, id);
-  const FrameRecord& hitFrame = session.Frame(h);
-  const auto& balloons = red ? hitFrame.red : hitFrame.green;
-  const size_t index = IndexOf(balloons, aim->balloon);
-  EXPECT_EQ(hits[0].balloon, balloons[index].id);
-  const TBalloon& target = balloons[index].value;
-  ASSERT_EQ(hitFrame.shots.size(), 1u);
-  const TShot& live = hitFrame.shots[0].value;
-  EXPECT_EQ(live.state, 1);
-  const int32_t before = session.Frame(h - 1).score;
-  if (red) {
-    EXPECT_TRUE(target.speed >= -280.0f && target.speed <= -190.0f) << target.speed;
-    EXPECT_TRUE(live.points >= -50 && live.points <= -30) << live.points;
-  } else {
-    EXPECT_TRUE(target.speed >= -1050.0f && target.speed <= -900.0f) << target.speed;
-    EXPECT_TRUE(live.points >= 30 && live.points <= 79) << live.points;
-  }
-  EXPECT_EQ(hitFrame.score, before + live.points);
+  // Fired in frame c + 1 at the pointer, with no shot before; pending, drawing nothing, until the
+  // frame in which its clock is past armTime.
+  void ExpectFiredThenPending() {
+    const int c = aim_.clickFrame;
+    for (int f = 2; f <= c; ++f) EXPECT_TRUE(Frame(f).shots.empty()) << f;
+    const FrameRecord& fired = Frame(c + 1);
+    ASSERT_EQ(fired.shots.size(), 1u);
+    shot_ = fired.shots[0].id;
+    fired_ = fired.shots[0].value;
+    EXPECT_EQ(fired_.x, aim_.x);
+    EXPECT_EQ(fired_.y, aim_.y);
+    EXPECT_EQ(fired_.armTime, fired.clock + 70);
+    EXPECT_EQ(fired_.state, TShot::kPending);
+    // The record is visited by the shot loop of every red balloon from the click on.
+    EXPECT_EQ(fired_.effectScale, 0.7f + 0.0003f + 0.0003f);
 
-  // The frame shows the ring of stars, the fireball's first cell and the points total, centred
-  // 5 pixels left of the point, and the new score in the head-up display.
+    for (int f = c + 1; f < aim_.hitFrame; ++f) {
+      ASSERT_EQ(Frame(f).shots.size(), 1u);
+      EXPECT_EQ(Frame(f).shots[0].value.state, TShot::kPending) << f;
+      EXPECT_TRUE(CellsOf(Frame(f), pictures::kFireball.name).empty()) << f;
+    }
+  }
+
+  // The hit: one balloon, in the shot's first live frame, then none; the balloon knocked back,
+  // the shot's points and the score.
+  void ExpectTheHit() {
+    const int h = aim_.hitFrame;
+    ASSERT_EQ(hits_.size(), 1u);
+    EXPECT_EQ(hits_[0].frame, h);
+    EXPECT_EQ(hits_[0].red, red_);
+    EXPECT_EQ(hits_[0].shot, shot_);
+    const FrameRecord& hitFrame = Frame(h);
+    const auto& balloons = red_ ? hitFrame.red : hitFrame.green;
+    index_ = IndexOf(balloons, aim_.balloon);
+    EXPECT_EQ(hits_[0].balloon, balloons[index_].id);
+    target_ = balloons[index_].value;
+    ASSERT_EQ(hitFrame.shots.size(), 1u);
+    live_ = hitFrame.shots[0].value;
+    EXPECT_EQ(live_.state, TShot::kLive);
+    const int32_t before = Frame(h - 1).score;
+    if (red_) {
+      EXPECT_TRUE(target_.speed >= -280.0f && target_.speed <= -190.0f) << target_.speed;
+      EXPECT_TRUE(live_.points >= -50 && live_.points <= -30) << live_.points;
+    } else {
+      EXPECT_TRUE(target_.speed >= -1050.0f && target_.speed <= -900.0f) << target_.speed;
+      EXPECT_TRUE(live_.points >= 30 && live_.points <= 79) << live_.points;
+    }
+    EXPECT_EQ(hitFrame.score, before + live_.points);
+  }
+
+  // The hit's frame shows the ring of stars, the fireball's first cell and the points total,
+  // centred 5 pixels left of the point, and the new score in the head-up display.
   // (The effects come after the balloons and before the crosshair.)
-  auto isImage = [](const char* image) {
-    return [image](const DrawRecord& d) { return d.image == image; };
-  };
-  auto ring = std::find_if(hitFrame.draws.begin(), hitFrame.draws.end(), isImage("images/explode.png"));
-  auto crosshair = std::find_if(ring, hitFrame.draws.end(), isImage("images/prisel.png"));
-  const std::vector<DrawRecord> effects(ring, crosshair);
-  const float x = static_cast<float>(aim->x), y = static_cast<float>(aim->y);
-  std::vector<DrawRecord> want = {
-      {"images/explode.png", x, y, 0, 3, 255, hitFrame.spinAngle, live.effectScale,
-       live.effectScale, 75, 75},
-      {"images/greenanim.png", x, y, 1, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
-  AddCentredText(want, std::to_string(live.points), aim->x - 5, aim->y, 3, 255, 0.0f, 1.0f, 1.0f);
-  EXPECT_EQ(effects, want);
-  std::vector<DrawRecord> hud;
-  AddCentredText(hud, std::to_string(hitFrame.score), 720, 25, 3, 255, 0.0f, 1.0f, 1.0f);
-  AddCentredText(hud, "score", 590, 25, 3, 255, 0.0f, 1.0f, 1.0f);
-  EXPECT_TRUE(std::equal(hud.rbegin(), hud.rend(), hitFrame.draws.rbegin()));
+  void ExpectTheHitDrawn() const {
+    const FrameRecord& hitFrame = Frame(aim_.hitFrame);
+    auto isImage = [](const char* image) {
+      return [image](const DrawRecord& d) { return d.image == image; };
+    };
+    auto ring = std::find_if(hitFrame.draws.begin(), hitFrame.draws.end(),
+                             isImage(pictures::kRingOfStars.name));
+    auto crosshair = std::find_if(ring, hitFrame.draws.end(), isImage(pictures::kCrosshair.name));
+    const std::vector<DrawRecord> effects(ring, crosshair);
+    const float x = static_cast<float>(aim_.x), y = static_cast<float>(aim_.y);
+    std::vector<DrawRecord> want = {
+        {pictures::kRingOfStars.name, x, y, 0, 3, 255, hitFrame.spinAngle, live_.effectScale,
+         live_.effectScale, 75, 75},
+        {pictures::kFireball.name, x, y, 1, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
+    AddCentredText(want, std::to_string(live_.points), aim_.x - 5, aim_.y, 3, 255, 0.0f, 1.0f,
+                   1.0f);
+    EXPECT_EQ(effects, want);
+    std::vector<DrawRecord> hud;
+    AddCentredText(hud, std::to_string(hitFrame.score), 720, 25, 3, 255, 0.0f, 1.0f, 1.0f);
+    AddCentredText(hud, "score", 590, 25, 3, 255, 0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(std::equal(hud.rbegin(), hud.rend(), hitFrame.draws.rbegin()));
+  }
 
   // Knocked down: below the display in the next frames, where its speed is rolled afresh.
-  const auto& next = red ? session.Frame(h + 1).red : session.Frame(h + 1).green;
-  EXPECT_EQ(next[index].value.y, target.y - target.speed);
-  if (!red) {
-    EXPECT_GT(next[index].value.y, 700.0f) << "a green balloon drops out of sight at once";
-    EXPECT_GT(next[index].value.speed, 0.0f);
+  void ExpectKnockedDown() const {
+    const FrameRecord& after = Frame(aim_.hitFrame + 1);
+    const auto& next = red_ ? after.red : after.green;
+    EXPECT_EQ(next[index_].value.y, target_.y - target_.speed);
+    if (!red_) {
+      EXPECT_GT(next[index_].value.y, 700.0f) << "a green balloon drops out of sight at once";
+      EXPECT_GT(next[index_].value.speed, 0.0f);
+    }
   }
 
   // The fireball grows cell by cell, then shows the blank cell; the total stays on screen until
   // the shot is spent and removed, 350 ms after it armed.
-  std::vector<int> cells;
-  int removed = 0;
-  for (int f = h; f <= escapeFrame; ++f) {
-    const FrameRecord& frame = session.Frame(f);
-    if (frame.shots.empty()) {
-      removed = f;
-      break;
+  void ExpectFireballUntilRemoved() const {
+    std::vector<int> cells;
+    int removed = 0;
+    for (int f = aim_.hitFrame; f <= escapeFrame_; ++f) {
+      const FrameRecord& frame = Frame(f);
+      if (frame.shots.empty()) {
+        removed = f;
+        break;
+      }
+      EXPECT_EQ(frame.shots[0].value.points, live_.points);
+      std::vector<int> drawn = CellsOf(frame, pictures::kFireball.name);
+      ASSERT_EQ(drawn.size(), 1u);
+      cells.push_back(drawn[0]);
+      EXPECT_EQ(CellsOf(frame, pictures::kRingOfStars.name).size(), 1u);
     }
-    EXPECT_EQ(frame.shots[0].value.points, live.points);
-    std::vector<int> drawn = CellsOf(frame, "images/greenanim.png");
-    ASSERT_EQ(drawn.size(), 1u);
-    cells.push_back(drawn[0]);
-    EXPECT_EQ(CellsOf(frame, "images/explode.png").size(), 1u);
+    ASSERT_GT(removed, 0) << "the shot was never removed";
+    EXPECT_GT(ClockSince(Frame(removed).clock, fired_.armTime), 350);
+    EXPECT_LE(ClockSince(Frame(removed - 1).clock, fired_.armTime), 350);
+    ASSERT_GE(cells.size(), 25u);
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], i < 24 ? int(i) + 1 : 25) << i;
+    EXPECT_TRUE(CellsOf(Frame(removed), pictures::kFireball.name).empty());
+    EXPECT_TRUE(CellsOf(Frame(removed), pictures::kRingOfStars.name).empty());
   }
-  ASSERT_GT(removed, 0) << "the shot was never removed";
-  EXPECT_GT(ClockSince(session.Frame(removed).clock, s0.armTime), 350);
-  EXPECT_LE(ClockSince(session.Frame(removed - 1).clock, s0.armTime), 350);
-  ASSERT_GE(cells.size(), 25u);
-  for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], i < 24 ? int(i) + 1 : 25) << i;
-  EXPECT_TRUE(CellsOf(session.Frame(removed), "images/greenanim.png").empty());
-  EXPECT_TRUE(CellsOf(session.Frame(removed), "images/explode.png").empty());
 
   // Nothing is allocated in a level frame but the record of a newly fired shot (and, for the
   // level's first shot, the list's room to hold it).
-  for (int f = 3; f <= escapeFrame + 1; ++f) {
-    if (f == c + 1) {
-      EXPECT_GE(session.Frame(f).allocations, 1) << f;
-      EXPECT_LE(session.Frame(f).allocations, 3) << f;
-    } else {
-      EXPECT_EQ(session.Frame(f).allocations, 0) << f;
+  void ExpectAllocations() const {
+    for (int f = 3; f <= escapeFrame_ + 1; ++f) {
+      if (f == aim_.clickFrame + 1) {
+        EXPECT_GE(Frame(f).allocations, 1) << f;
+        EXPECT_LE(Frame(f).allocations, 3) << f;
+      } else {
+        EXPECT_EQ(Frame(f).allocations, 0) << f;
+      }
     }
   }
 
   // Escape ends the level after the frame that read it; a level left with Escape is not won.
-  EXPECT_EQ(session.Frames().back().levelOver, 1);
-  EXPECT_EQ(session.Frames().back().currentLevel, 1);
-  EXPECT_EQ(game.currentLevel, 1);
+  void ExpectLeftWithEscape() const {
+    EXPECT_EQ(session_->Frames().back().levelOver, 1);
+    EXPECT_EQ(session_->Frames().back().currentLevel, 1);
+    EXPECT_EQ(game.currentLevel, 1);
+  }
+
+ private:
+  const FrameRecord& Frame(int frame) const { return session_->Frame(frame); }
+
+  const bool red_;
+  Aim aim_{};
+  int escapeFrame_ = 0;
+  std::unique_ptr<LevelSession> session_;
+  std::vector<HitRecord> hits_;
+  const TShot* shot_ = nullptr;  // the shot's record
+  TShot fired_;                  // as it was fired
+  size_t index_ = 0;             // the hit balloon's place in its list
+  TBalloon target_;              // the hit balloon in the hit's frame
+  TShot live_;                   // the shot in the hit's frame
+};
+
+void PlayOneHit(bool red) {
+  OneHitPlay play(red);
+  ASSERT_NO_FATAL_FAILURE(play.Play());
+  ASSERT_NO_FATAL_FAILURE(play.ExpectFiredThenPending());
+  ASSERT_NO_FATAL_FAILURE(play.ExpectTheHit());
+  play.ExpectTheHitDrawn();
+  play.ExpectKnockedDown();
+  ASSERT_NO_FATAL_FAILURE(play.ExpectFireballUntilRemoved());
+  play.ExpectAllocations();
+  play.ExpectLeftWithEscape();
 }
 
 }  // namespace
@@ -259,35 +318,30 @@ struct LevelEnd {
 };
 void PrintTo(const LevelEnd& end, std::ostream* out) { *out << end.name; }
 
-// Levels 1 and 2: red and green balloons, target.
-constexpr struct {
-  int32_t red, green, target;
-} kLevelRows[] = {{2, 5, 1000}, {3, 10, 2500}};
-
 class LevelPlayEnds : public ::testing::TestWithParam<LevelEnd> {};
 
 TEST_P(LevelPlayEnds, AfterTheScriptedFrames) {
   const LevelEnd& end = GetParam();
-  const auto& row = kLevelRows[end.level - 1];
+  const LevelRow& row = LevelRowOf(end.level);
   LevelSession session(end.script);
   game.score = end.score;
   game.currentLevel = end.level;
-  ASSERT_TRUE(session.Play(row.red, row.green, 1, end.level, row.target));
+  ASSERT_TRUE(session.Play(row));
   EXPECT_EQ(session.LastBriefingFrame(), end.lastBriefingFrame);
   ASSERT_EQ(session.Frames().size(), end.frames);
   for (int f = 1; f <= end.lastBriefingFrame; ++f) {
     EXPECT_EQ(session.Frame(f).mouseClicked, f == end.lastBriefingFrame ? 1 : 0) << f;
-    EXPECT_EQ(session.Frame(f).draws, BriefingDraws(end.level, end.score, row.target)) << f;
+    EXPECT_EQ(session.Frame(f).draws, BriefingDraws(end.level, end.score, row.targetScore)) << f;
     EXPECT_TRUE(session.Frame(f).red.empty()) << "the briefing shows no balloons";
   }
   for (int f = end.lastBriefingFrame + 1; f <= static_cast<int>(end.frames); ++f) {
-    EXPECT_EQ(session.Frame(f).red.size(), static_cast<size_t>(row.red)) << f;
-    EXPECT_EQ(session.Frame(f).green.size(), static_cast<size_t>(row.green)) << f;
+    EXPECT_EQ(session.Frame(f).red.size(), static_cast<size_t>(row.redCount)) << f;
+    EXPECT_EQ(session.Frame(f).green.size(), static_cast<size_t>(row.greenCount)) << f;
     EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired, frame " << f;
   }
   EXPECT_EQ(session.Frames().back().levelOver, 1);
   EXPECT_EQ(game.currentLevel, end.levelAfter) << (end.levelAfter == end.level ? "left with Escape, not won" : "won");
-  CheckLevelFrames(session, Check(row.target));
+  CheckLevelFrames(session, Check(row));
   EXPECT_NE(session.Sim().Trace().find("pointer hide"), std::string::npos);
 }
 
@@ -300,15 +354,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "@0 key-down 13\n@0 click 1\n@3 key-down 27\n", 0, 1, 1, 4, 1},
         LevelEnd{"AHeldEnterEndsTheBriefingAfterItsFirstFrame", "@0 key-down 13\n@2 key-down 27\n", 0, 1,
                  1, 3, 1},
-        LevelEnd{"AScoreEqualToTheTargetIsNotEnough", "@0 click 1\n@3 key-down 27\n", 1000, 1, 1, 4, 1},
-        LevelEnd{"EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel", "@0 key-down 27\n", 2501, 2,
-                 1, 2, 3}),
+        LevelEnd{"AScoreEqualToTheTargetIsNotEnough", "@0 click 1\n@3 key-down 27\n",
+                 LevelRowOf(1).targetScore, 1, 1, 4, 1},
+        LevelEnd{"EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel", "@0 key-down 27\n",
+                 LevelRowOf(2).targetScore + 1, 2, 1, 2, 3}),
     [](const ::testing::TestParamInfo<LevelEnd>& info) { return std::string(info.param.name); });
 
 TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
   LevelSession session("@0 click 1\n");
-  game.score = 1001;
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  game.score = kLevelOne.targetScore + 1;
+  ASSERT_TRUE(session.Play(kLevelOne));
   ASSERT_EQ(session.Frames().size(), 2u);
   const FrameRecord& frame = session.Frame(2);
   EXPECT_EQ(frame.levelOver, 1);
@@ -316,9 +371,9 @@ TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
   EXPECT_EQ(game.currentLevel, 2);
   // The frame still runs to its end: the balloons move and everything is drawn and presented.
   ASSERT_FALSE(frame.draws.empty());
-  EXPECT_EQ(frame.draws.front().image, "images/clouds2.jpg");
+  EXPECT_EQ(frame.draws.front().image, pictures::kSky.name);
   EXPECT_EQ(frame.spinAngle, 3.0f);
-  CheckLevelFrames(session, Check(1000));
+  CheckLevelFrames(session, Check(kLevelOne));
 }
 
 TEST(LevelPlay, RedBalloonsAreVisitedAndDrawnInOrderOfRecordIdentity) {
@@ -330,21 +385,26 @@ TEST(LevelPlay, RedBalloonsAreVisitedAndDrawnInOrderOfRecordIdentity) {
   const TBalloon* low = b.get();
   game.redBalloons.Append(std::move(a));
   game.redBalloons.Append(std::move(b));
-  ASSERT_TRUE(session.Play(0, 1, 1, 1, 1000));
+  LevelRow oneGreenBalloon = kLevelOne;  // besides the two red ones above
+  oneGreenBalloon.redCount = 0;
+  oneGreenBalloon.greenCount = 1;
+  ASSERT_TRUE(session.Play(oneGreenBalloon));
   EXPECT_EQ(&game.redBalloons[0], low);
   std::vector<float> drawnX;
   for (const DrawRecord& d : session.Frame(2).draws) {
-    if (d.image == "images/baloon1.png") drawnX.push_back(d.x);
+    if (d.image == pictures::kRedBalloon.name) drawnX.push_back(d.x);
   }
   EXPECT_EQ(drawnX, (std::vector<float>{200, 100}));
-  CheckLevelFrames(session, Check(1000));
+  CheckLevelFrames(session, Check(kLevelOne));
 }
 
 TEST(LevelPlay, WithoutRedBalloonsNoShotIsFired) {
   LevelSession session("@0 click 1\n@3 click 1\n@4 click 1\n@8 key-down 27\n");
-  ASSERT_TRUE(session.Play(0, 5, 1, 1, 1000));
+  LevelRow noRedBalloon = kLevelOne;
+  noRedBalloon.redCount = 0;
+  ASSERT_TRUE(session.Play(noRedBalloon));
   for (const FrameRecord& frame : session.Frames()) EXPECT_TRUE(frame.shots.empty());
-  CheckLevelFrames(session, Check(1000));
+  CheckLevelFrames(session, Check(kLevelOne));
 }
 
 // A shot fired in the 420 ms before the clock wraps lives, hits and is removed as anywhere else.
@@ -354,8 +414,8 @@ TEST(LevelPlay, AShotFiredJustBeforeTheClockWrapsIsSpentOnTime) {
   for (int32_t start : {INT32_MAX - 300, INT32_MAX - 80}) {
     SCOPED_TRACE("clock start " + std::to_string(start));
     LevelSession session("@0 click 1\n@2 click 1\n@60 key-down 27\n", start);
-    ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
-    const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(1000));
+    ASSERT_TRUE(session.Play(kLevelOne));
+    const std::vector<HitRecord> hits = CheckLevelFrames(session, Check(kLevelOne));
     EXPECT_TRUE(hits.empty());
     ASSERT_EQ(session.Frame(3).shots.size(), 1u);
     const TShot fired = session.Frame(3).shots[0].value;
@@ -368,9 +428,9 @@ TEST(LevelPlay, AShotFiredJustBeforeTheClockWrapsIsSpentOnTime) {
       const FrameRecord& frame = session.Frame(f);
       if (frame.shots.empty()) {
         removed = f;
-      } else if (frame.shots[0].value.state == 1) {
+      } else if (frame.shots[0].value.state == TShot::kLive) {
         ++liveFrames;
-        cells.push_back(CellsOf(frame, "images/greenanim.png").at(0));
+        cells.push_back(CellsOf(frame, pictures::kFireball.name).at(0));
       }
     }
     ASSERT_GT(removed, 0) << "the shot was never removed";
@@ -388,17 +448,19 @@ TEST(LevelPlay, AHitThatLiftsTheScoreAboveTheTargetCompletesTheLevelAtTheNextFra
   const int c = aim->clickFrame, h = aim->hitFrame;
   LevelSession session("@0 click 1\n@" + std::to_string(c) + " move " + std::to_string(aim->x) +
                        " " + std::to_string(aim->y) + "\n@" + std::to_string(c) + " click 1\n");
-  // 971 when the shot hits: any green hit (30 points or more) lifts the score above 1000.
-  game.score = 971 - aim->scoreBefore;
-  ASSERT_TRUE(session.Play(2, 5, 1, 1, 1000));
+  // 29 short of the target when the shot hits: any green hit (30 points or more) lifts the score
+  // above it.
+  const int32_t shortOfTarget = kLevelOne.targetScore - 29;
+  game.score = shortOfTarget - aim->scoreBefore;
+  ASSERT_TRUE(session.Play(kLevelOne));
   ASSERT_EQ(static_cast<int>(session.Frames().size()), h + 1);
-  EXPECT_EQ(session.Frame(h - 1).score, 971);
-  EXPECT_GT(session.Frame(h).score, 1000);
+  EXPECT_EQ(session.Frame(h - 1).score, shortOfTarget);
+  EXPECT_GT(session.Frame(h).score, kLevelOne.targetScore);
   EXPECT_EQ(session.Frame(h).levelOver, 0) << "the end tests come before anything moves";
   EXPECT_EQ(session.Frame(h).currentLevel, 1);
   EXPECT_EQ(session.Frame(h + 1).levelOver, 1);
   EXPECT_EQ(game.currentLevel, 2);
-  const auto hits = CheckLevelFrames(session, Check(1000, [&](int f) {
+  const auto hits = CheckLevelFrames(session, Check(kLevelOne, [&](int f) {
     return f <= c ? kCentre : std::pair{aim->x, aim->y};
   }));
   ASSERT_EQ(hits.size(), 1u);

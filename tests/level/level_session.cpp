@@ -1,3 +1,4 @@
+// Level sessions: the frame recorder, the allocation count, and the rules frames are checked by.
 #include "level_session.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +63,15 @@ struct FrameLimitReached {};
 // Sits between the platform and SimSession's SimBackend: at each frame boundary records the game
 // state and the frame's draws. The simulated backend allocates only as it writes its trace, so the
 // calls that write it run uncounted.
-struct LevelSession::Recorder : ForwardingBackend {
+struct LevelSession::FrameRecorder : ForwardingBackend {
   int frameLimit;
   std::vector<FrameRecord> frames;
   std::vector<DrawRecord> draws;
   long frameStart = 0;
   long frameAllocations = 0;
 
-  Recorder(SimBackend& backend, int limit) : ForwardingBackend(backend), frameLimit(limit) {}
+  FrameRecorder(SimBackend& backend, int limit)
+      : ForwardingBackend(backend), frameLimit(limit) {}
 
   void Draw(const SpriteDraw& draw) override {
     NotCounted guard;
@@ -131,19 +133,18 @@ struct LevelSession::Recorder : ForwardingBackend {
 
 LevelSession::LevelSession(const std::string& script, int32_t clockStart, int frameLimit)
     : sim_(script, clockStart) {
-  recorder_ = std::make_unique<Recorder>(sim_.Backend(), frameLimit);
+  recorder_ = std::make_unique<FrameRecorder>(sim_.Backend(), frameLimit);
   InstallBackend(recorder_.get());  // a fresh platform over the recorder
   sim_.StartUp();
-  LoadFontStrip(pictures::font_png.location);
+  LoadFontStrip(pictures::kFont.location);
 }
 
 LevelSession::~LevelSession() = default;
 
-bool LevelSession::Play(int32_t redCount, int32_t greenCount, int32_t baseSpeed,
-                        int32_t levelNumber, int32_t targetScore) {
+bool LevelSession::Play(const LevelRow& row) {
   recorder_->frameStart = allocations;
   try {
-    PlayLevel(redCount, greenCount, baseSpeed, levelNumber, targetScore);
+    PlayLevel(row.redCount, row.greenCount, row.baseSpeed, row.levelNumber, row.targetScore);
     return true;
   } catch (const FrameLimitReached&) {
     ADD_FAILURE() << "the level was still running after " << recorder_->frameLimit << " frames";
@@ -178,7 +179,8 @@ void AddCentredText(std::vector<DrawRecord>& draws, std::string_view text, int32
                     int blend, int alpha255, float rotation, float scaleX, float scaleY) {
   int32_t left = x - 10 * static_cast<int32_t>(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    draws.push_back(DrawRecord{"images/font.png", static_cast<float>(left + 20 * static_cast<int32_t>(i)),
+    draws.push_back(DrawRecord{pictures::kFont.name,
+                               static_cast<float>(left + 20 * static_cast<int32_t>(i)),
                                static_cast<float>(y - 16), static_cast<unsigned char>(text[i]) - 33,
                                blend, alpha255, rotation, scaleX, scaleY});
   }
@@ -211,143 +213,86 @@ void ExpectSameTList(const std::vector<BalloonRecord>& a, const std::vector<Ball
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].id, b[i].id) << "frame " << frame;
 }
 
-}  // namespace
+// One level frame checked against the frame before it, a step for each part of the frame. The
+// steps run in this order: the hits found by FindHits feed the balloon steps and the score, and
+// the balloons the steps saw leave through the top are the ones the draws leave out.
+class FrameCheck {
+ public:
+  FrameCheck(const LevelSession& session, int frame, bool firstFrame, bool lastFrame,
+             const LevelCheck& check)
+      : frame_(frame), prev_(session.Frame(frame - 1)), cur_(session.Frame(frame)),
+        firstFrame_(firstFrame), lastFrame_(lastFrame), check_(check) {}
 
-std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const LevelCheck& check) {
-  std::vector<HitRecord> hits;
-  const auto& frames = session.Frames();
-  const int first = session.LastBriefingFrame() + 1;
-  const int last = static_cast<int>(frames.size());
-  EXPECT_GE(last, first) << "no level frame";
-  for (int f = first; f <= last; ++f) {
-    SCOPED_TRACE("level frame " + std::to_string(f));
-    const FrameRecord& prev = session.Frame(f - 1);
-    const FrameRecord& cur = session.Frame(f);
-    const bool firstFrame = f == first;
-    const int32_t clock = cur.clock;
-
-    // End tests, at the start of the frame: Escape is checked by the tests; the target here.
-    const bool completed = prev.score > check.targetScore;
-    EXPECT_EQ(cur.currentLevel, prev.currentLevel + (completed ? 1 : 0));
+  // The end tests, at the start of the frame: Escape is checked by the tests; the target here.
+  void EndTests() const {
+    const bool completed = prev_.score > check_.targetScore;
+    EXPECT_EQ(cur_.currentLevel, prev_.currentLevel + (completed ? 1 : 0));
     if (completed) {
-      EXPECT_EQ(cur.levelOver, 1);
+      EXPECT_EQ(cur_.levelOver, 1);
     }
-    EXPECT_EQ(cur.levelOver, f == last ? 1 : 0);
+    EXPECT_EQ(cur_.levelOver, lastFrame_ ? 1 : 0);
+  }
 
-    // Red balloons in ascending order of identity, the same records in every frame.
-    for (size_t i = 1; i < cur.red.size(); ++i) EXPECT_LT(cur.red[i - 1].id, cur.red[i].id);
-    if (!firstFrame) {
-      ExpectSameTList(prev.red, cur.red, f);
-      ExpectSameTList(prev.green, cur.green, f);
+  // Red balloons in ascending order of identity, the same records in every frame.
+  void BalloonLists() const {
+    for (size_t i = 1; i < cur_.red.size(); ++i) EXPECT_LT(cur_.red[i - 1].id, cur_.red[i].id);
+    if (!firstFrame_) {
+      ExpectSameTList(prev_.red, cur_.red, frame_);
+      ExpectSameTList(prev_.green, cur_.green, frame_);
     }
-    if (!firstFrame && cur.red.empty()) {
-      EXPECT_TRUE(cur.shots.empty()) << "no red balloon, no shot";
+    if (!firstFrame_ && cur_.red.empty()) {
+      EXPECT_TRUE(cur_.shots.empty()) << "no red balloon, no shot";
     }
+  }
 
-    // Shots: states from the clock (they change only at red-balloon visits), effect scales.
-    for (const ShotRecord& shot : cur.shots) {
-      const ShotRecord* before = firstFrame ? nullptr : FindShot(prev, shot.id);
-      const TShot& s = shot.value;
-      float expectedScale = before != nullptr ? before->value.effectScale : 0.7f;
-      for (size_t i = 0; i < cur.red.size(); ++i) expectedScale += 0.0003f;
-      EXPECT_EQ(s.effectScale, expectedScale);
-      const int32_t sinceArmed = ClockSince(clock, s.armTime);
-      EXPECT_LE(sinceArmed, 350) << "a spent shot is removed in the frame it is spent";
-      if (before == nullptr) {
-        // Fired in this frame, at the pointer.
-        EXPECT_EQ(s.state, 2);
-        EXPECT_EQ(s.armTime, WrapAdd(clock, 70));
-        EXPECT_EQ(s.animUntil, WrapAdd(clock, 200));
-        EXPECT_EQ(s.x, check.pointer(f).first);
-        EXPECT_EQ(s.y, check.pointer(f).second);
-        EXPECT_EQ(s.points, 0);
-        EXPECT_EQ(s.blastCell, 0);
-      } else {
-        EXPECT_EQ(s.state, sinceArmed > 0 ? 1 : before->value.state);
-        EXPECT_EQ(s.x, before->value.x);
-        EXPECT_EQ(s.y, before->value.y);
-        EXPECT_EQ(s.armTime, before->value.armTime);
-      }
-    }
-    if (!firstFrame) {
-      for (const ShotRecord& shot : prev.shots) {
-        if (FindShot(cur, shot.id) == nullptr) {
-          EXPECT_GT(ClockSince(clock, shot.value.armTime), 350) << "removed before it was spent";
+  // Shots: states from the clock (they change only at red-balloon visits), effect scales, and
+  // removal once spent.
+  void Shots() const {
+    for (const ShotRecord& shot : cur_.shots) ExpectShot(shot);
+    if (!firstFrame_) {
+      for (const ShotRecord& shot : prev_.shots) {
+        if (FindShot(cur_, shot.id) == nullptr) {
+          EXPECT_GT(ClockSince(cur_.clock, shot.value.armTime), 350)
+              << "removed before it was spent";
         }
       }
     }
+  }
 
-    // Hits, in pass order: red balloons, then green ones, each against every live shot.
-    std::vector<HitRecord> frameHits;
-    for (const ShotRecord& shot : cur.shots) {
-      if (shot.value.state != 1) continue;
-      for (const BalloonRecord& b : cur.red) {
-        if (InRedBox(b.value, shot.value.x, shot.value.y)) frameHits.push_back({f, shot.id, true, b.id});
-      }
-    }
-    for (const BalloonRecord& b : cur.green) {
-      for (const ShotRecord& shot : cur.shots) {
-        if (shot.value.state == 1 && InGreenBox(b.value, shot.value.x, shot.value.y)) {
-          frameHits.push_back({f, shot.id, false, b.id});
+  // Hits, in pass order: red balloons, then green ones, each against every live shot.
+  void FindHits() {
+    for (const ShotRecord& shot : cur_.shots) {
+      if (shot.value.state != TShot::kLive) continue;
+      for (const BalloonRecord& b : cur_.red) {
+        if (InRedBox(b.value, shot.value.x, shot.value.y)) {
+          hits_.push_back({frame_, shot.id, true, b.id});
         }
       }
     }
-    auto hitsOn = [&](const void* id) {
-      return std::count_if(frameHits.begin(), frameHits.end(),
-                           [&](const HitRecord& h) { return h.balloon == id || h.shot == id; });
-    };
-
-    // Balloon steps, escapes and knock-backs.
-    int escapes = 0;
-    std::vector<bool> drawnRed, drawnGreen;
-    auto stepBalloons = [&](const std::vector<BalloonRecord>& before,
-                            const std::vector<BalloonRecord>& after, bool green,
-                            std::vector<bool>& drawn) {
-      for (size_t i = 0; i < after.size(); ++i) {
-        const TBalloon& c = after[i].value;
-        if (firstFrame) {
-          drawn.push_back(true);  // spawned below the display, so not gone through the top
-          continue;
-        }
-        const TBalloon& p = before[i].value;
-        const float stepped = p.y - p.speed;
-        const bool escaped = stepped <= -200.0f;
-        drawn.push_back(!escaped);
-        EXPECT_EQ(c.scale, p.scale);
-        const auto hitCount = hitsOn(after[i].id);
-        if (escaped) {
-          if (green) ++escapes;
-          EXPECT_EQ(c.y, 600.0f);
-          EXPECT_TRUE(c.x >= 10.0f && c.x <= 700.0f && c.x == std::floor(c.x)) << c.x;
-        } else {
-          EXPECT_EQ(c.y, stepped);
-          EXPECT_EQ(c.x, p.x);
-        }
-        if (hitCount > 0) {
-          if (green) {
-            EXPECT_TRUE(c.speed >= -1050.0f && c.speed <= -900.0f) << c.speed;
-          } else {
-            EXPECT_TRUE(c.speed >= -280.0f && c.speed <= -190.0f) << c.speed;
-          }
-        } else if (escaped || stepped > 700.0f) {
-          EXPECT_TRUE(RollableSpeed(c.speed, c.scale, check.baseSpeed, prev.score, cur.score))
-              << c.speed;
-        } else {
-          EXPECT_EQ(c.speed, p.speed);
+    for (const BalloonRecord& b : cur_.green) {
+      for (const ShotRecord& shot : cur_.shots) {
+        if (shot.value.state == TShot::kLive && InGreenBox(b.value, shot.value.x, shot.value.y)) {
+          hits_.push_back({frame_, shot.id, false, b.id});
         }
       }
-    };
-    stepBalloons(prev.red, cur.red, false, drawnRed);
-    stepBalloons(prev.green, cur.green, true, drawnGreen);
+    }
+  }
 
-    // Points and score: one hit on a shot adds trunc(r) to its total and the total to the score.
-    int32_t expectedScore = prev.score - 30 * escapes;
+  // Balloon steps, escapes and knock-backs.
+  void BalloonSteps() {
+    StepBalloons(prev_.red, cur_.red, false, drawnRed_);
+    StepBalloons(prev_.green, cur_.green, true, drawnGreen_);
+  }
+
+  // Points and score: one hit on a shot adds trunc(r) to its total and the total to the score.
+  void PointsAndScore() const {
+    int32_t expectedScore = prev_.score - 30 * escapes_;
     bool scoreKnown = true;
-    for (const ShotRecord& shot : cur.shots) {
-      const ShotRecord* before = firstFrame ? nullptr : FindShot(prev, shot.id);
+    for (const ShotRecord& shot : cur_.shots) {
+      const ShotRecord* before = Before(shot);
       const int32_t was = before != nullptr ? before->value.points : 0;
       std::vector<const HitRecord*> onShot;
-      for (const HitRecord& h : frameHits) {
+      for (const HitRecord& h : hits_) {
         if (h.shot == shot.id) onShot.push_back(&h);
       }
       if (onShot.empty()) {
@@ -363,58 +308,180 @@ std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const Level
       }
     }
     if (scoreKnown) {
-      EXPECT_EQ(cur.score, expectedScore);
+      EXPECT_EQ(cur_.score, expectedScore);
     }
-    hits.insert(hits.end(), frameHits.begin(), frameHits.end());
+  }
 
-    EXPECT_EQ(cur.spinAngle, prev.spinAngle + 3.0f);
+  void SpinAngle() const { EXPECT_EQ(cur_.spinAngle, prev_.spinAngle + 3.0f); }
 
-    // Every draw of the frame, in order, with its draw state.
+  // Every draw of the frame, in order, with its draw state.
+  void Draws() const {
     std::vector<DrawRecord> want;
-    want.push_back({"images/clouds2.jpg", 0.0f, 0.0f, 0, 3, 255, 0.0f, 1.0f, 1.0f});
-    for (size_t i = 0; i < cur.red.size(); ++i) {
-      const TBalloon& b = cur.red[i].value;
-      if (drawnRed[i]) want.push_back({"images/baloon1.png", b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
-    }
-    for (size_t i = 0; i < cur.green.size(); ++i) {
-      const TBalloon& b = cur.green[i].value;
-      if (drawnGreen[i]) {
-        want.push_back({"images/baloon2anim.png", b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
+    want.push_back({pictures::kSky.name, 0.0f, 0.0f, 0, 3, 255, 0.0f, 1.0f, 1.0f});
+    for (size_t i = 0; i < cur_.red.size(); ++i) {
+      const TBalloon& b = cur_.red[i].value;
+      if (drawnRed_[i]) {
+        want.push_back({pictures::kRedBalloon.name, b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
       }
     }
-    if (!cur.shots.empty()) {
-      EXPECT_FALSE(cur.green.empty()) << "the checks assume green balloons";
-    }
-    for (const ShotRecord& shot : cur.shots) {
-      const TShot& s = shot.value;
-      const ShotRecord* before = firstFrame ? nullptr : FindShot(prev, shot.id);
-      if (s.state != 1 || before == nullptr) {
-        if (before != nullptr) {
-          EXPECT_EQ(s.blastCell, before->value.blastCell);
-          EXPECT_EQ(s.animUntil, before->value.animUntil);
-        }
-        continue;  // pending: neither drawn nor removed
-      }
-      const bool advanced = ClockSince(clock, before->value.animUntil) < 0;
-      const int32_t drawnCell = before->value.blastCell + (advanced ? 1 : 0);
-      EXPECT_EQ(s.blastCell, std::min(drawnCell, 24));
-      EXPECT_EQ(s.animUntil, advanced ? WrapAdd(clock, 500) : before->value.animUntil);
-      const float x = static_cast<float>(s.x), y = static_cast<float>(s.y);
-      if (s.points != 0) {
-        want.push_back({"images/explode.png", x, y, 0, 3, 255, cur.spinAngle, s.effectScale,
-                        s.effectScale, 75.0f, 75.0f});
-      }
-      want.push_back({"images/greenanim.png", x, y, drawnCell, 3, 255, 0.0f, 1.0f, 1.0f, 64.0f, 64.0f});
-      if (s.points != 0) {
-        AddCentredText(want, std::to_string(s.points), s.x - 5, s.y, 3, 255, 0.0f, 1.0f, 1.0f);
+    for (size_t i = 0; i < cur_.green.size(); ++i) {
+      const TBalloon& b = cur_.green[i].value;
+      if (drawnGreen_[i]) {
+        want.push_back({pictures::kGreenBalloon.name, b.x, b.y, 0, 3, 255, 0.0f, b.scale, b.scale});
       }
     }
-    auto [px, py] = check.pointer(f);
-    want.push_back({"images/prisel.png", static_cast<float>(px), static_cast<float>(py), 0, 3, 255,
-                    0.0f, 1.0f, 1.0f, 50.0f, 50.0f});
-    AddCentredText(want, std::to_string(cur.score), 720, 25, 3, 255, 0.0f, 1.0f, 1.0f);
+    if (!cur_.shots.empty()) {
+      EXPECT_FALSE(cur_.green.empty()) << "the checks assume green balloons";
+    }
+    for (const ShotRecord& shot : cur_.shots) AddEffectDraws(shot, want);
+    auto [px, py] = check_.pointer(frame_);
+    want.push_back({pictures::kCrosshair.name, static_cast<float>(px), static_cast<float>(py), 0, 3,
+                    255, 0.0f, 1.0f, 1.0f, 50.0f, 50.0f});
+    AddCentredText(want, std::to_string(cur_.score), 720, 25, 3, 255, 0.0f, 1.0f, 1.0f);
     AddCentredText(want, "score", 590, 25, 3, 255, 0.0f, 1.0f, 1.0f);
-    EXPECT_EQ(cur.draws, want);
+    EXPECT_EQ(cur_.draws, want);
+  }
+
+  const std::vector<HitRecord>& Hits() const { return hits_; }
+
+ private:
+  // The shot as the frame before left it; nullptr for one fired in this frame.
+  const ShotRecord* Before(const ShotRecord& shot) const {
+    return firstFrame_ ? nullptr : FindShot(prev_, shot.id);
+  }
+
+  long HitsOn(const void* id) const {
+    return std::count_if(hits_.begin(), hits_.end(),
+                         [&](const HitRecord& h) { return h.balloon == id || h.shot == id; });
+  }
+
+  void ExpectShot(const ShotRecord& shot) const {
+    const ShotRecord* before = Before(shot);
+    const TShot& s = shot.value;
+    float expectedScale = before != nullptr ? before->value.effectScale : 0.7f;
+    for (size_t i = 0; i < cur_.red.size(); ++i) expectedScale += 0.0003f;
+    EXPECT_EQ(s.effectScale, expectedScale);
+    const int32_t sinceArmed = ClockSince(cur_.clock, s.armTime);
+    EXPECT_LE(sinceArmed, 350) << "a spent shot is removed in the frame it is spent";
+    if (before == nullptr) {
+      // Fired in this frame, at the pointer.
+      EXPECT_EQ(s.state, TShot::kPending);
+      EXPECT_EQ(s.armTime, WrapAdd(cur_.clock, 70));
+      EXPECT_EQ(s.animUntil, WrapAdd(cur_.clock, 200));
+      EXPECT_EQ(s.x, check_.pointer(frame_).first);
+      EXPECT_EQ(s.y, check_.pointer(frame_).second);
+      EXPECT_EQ(s.points, 0);
+      EXPECT_EQ(s.blastCell, 0);
+    } else {
+      EXPECT_EQ(s.state, sinceArmed > 0 ? TShot::kLive : before->value.state);
+      EXPECT_EQ(s.x, before->value.x);
+      EXPECT_EQ(s.y, before->value.y);
+      EXPECT_EQ(s.armTime, before->value.armTime);
+    }
+  }
+
+  // Records in `drawn` whether each balloon was drawn: not when it left through the top.
+  void StepBalloons(const std::vector<BalloonRecord>& before,
+                    const std::vector<BalloonRecord>& after, bool green,
+                    std::vector<bool>& drawn) {
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (firstFrame_) {
+        drawn.push_back(true);  // spawned below the display, so not gone through the top
+        continue;
+      }
+      const TBalloon& c = after[i].value;
+      const TBalloon& p = before[i].value;
+      const float stepped = p.y - p.speed;
+      const bool escaped = stepped <= -200.0f;
+      drawn.push_back(!escaped);
+      EXPECT_EQ(c.scale, p.scale);
+      if (escaped) {
+        if (green) ++escapes_;
+        EXPECT_EQ(c.y, 600.0f);
+        EXPECT_TRUE(c.x >= 10.0f && c.x <= 700.0f && c.x == std::floor(c.x)) << c.x;
+      } else {
+        EXPECT_EQ(c.y, stepped);
+        EXPECT_EQ(c.x, p.x);
+      }
+      ExpectSpeed(c, p, green, HitsOn(after[i].id) > 0, escaped || stepped > 700.0f);
+    }
+  }
+
+  // A hit knocks the balloon down; a return to the bottom or a step below 700 rolls a speed;
+  // otherwise the speed stays.
+  void ExpectSpeed(const TBalloon& c, const TBalloon& p, bool green, bool hit, bool rolled) const {
+    if (hit) {
+      if (green) {
+        EXPECT_TRUE(c.speed >= -1050.0f && c.speed <= -900.0f) << c.speed;
+      } else {
+        EXPECT_TRUE(c.speed >= -280.0f && c.speed <= -190.0f) << c.speed;
+      }
+    } else if (rolled) {
+      EXPECT_TRUE(RollableSpeed(c.speed, c.scale, check_.baseSpeed, prev_.score, cur_.score))
+          << c.speed;
+    } else {
+      EXPECT_EQ(c.speed, p.speed);
+    }
+  }
+
+  // A live shot's ring of stars (once it has scored), fireball and points total; the fireball's
+  // cell advances while the clock is before its deadline.
+  void AddEffectDraws(const ShotRecord& shot, std::vector<DrawRecord>& want) const {
+    const TShot& s = shot.value;
+    const ShotRecord* before = Before(shot);
+    if (s.state != TShot::kLive || before == nullptr) {
+      if (before != nullptr) {
+        EXPECT_EQ(s.blastCell, before->value.blastCell);
+        EXPECT_EQ(s.animUntil, before->value.animUntil);
+      }
+      return;  // pending: neither drawn nor removed
+    }
+    const bool advanced = ClockSince(cur_.clock, before->value.animUntil) < 0;
+    const int32_t drawnCell = before->value.blastCell + (advanced ? 1 : 0);
+    EXPECT_EQ(s.blastCell, std::min(drawnCell, 24));
+    EXPECT_EQ(s.animUntil, advanced ? WrapAdd(cur_.clock, 500) : before->value.animUntil);
+    const float x = static_cast<float>(s.x), y = static_cast<float>(s.y);
+    if (s.points != 0) {
+      want.push_back({pictures::kRingOfStars.name, x, y, 0, 3, 255, cur_.spinAngle, s.effectScale,
+                      s.effectScale, 75.0f, 75.0f});
+    }
+    want.push_back(
+        {pictures::kFireball.name, x, y, drawnCell, 3, 255, 0.0f, 1.0f, 1.0f, 64.0f, 64.0f});
+    if (s.points != 0) {
+      AddCentredText(want, std::to_string(s.points), s.x - 5, s.y, 3, 255, 0.0f, 1.0f, 1.0f);
+    }
+  }
+
+  const int frame_;
+  const FrameRecord& prev_;
+  const FrameRecord& cur_;
+  const bool firstFrame_;
+  const bool lastFrame_;
+  const LevelCheck& check_;
+  std::vector<HitRecord> hits_;
+  int escapes_ = 0;  // green balloons that left through the top
+  std::vector<bool> drawnRed_, drawnGreen_;
+};
+
+}  // namespace
+
+std::vector<HitRecord> CheckLevelFrames(const LevelSession& session, const LevelCheck& check) {
+  std::vector<HitRecord> hits;
+  const int first = session.LastBriefingFrame() + 1;
+  const int last = static_cast<int>(session.Frames().size());
+  EXPECT_GE(last, first) << "no level frame";
+  for (int f = first; f <= last; ++f) {
+    SCOPED_TRACE("level frame " + std::to_string(f));
+    FrameCheck frame(session, f, f == first, f == last, check);
+    frame.EndTests();
+    frame.BalloonLists();
+    frame.Shots();
+    frame.FindHits();
+    frame.BalloonSteps();
+    frame.PointsAndScore();
+    frame.SpinAngle();
+    frame.Draws();
+    hits.insert(hits.end(), frame.Hits().begin(), frame.Hits().end());
   }
   return hits;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hit_boxes.h"
+#include "level_table.h"
 #include "sim_session.h"
 
 // One DrawSprite as the backend received it.
@@ -66,9 +67,9 @@ class LevelSession {
                         int frameLimit = 3000);
   ~LevelSession();
 
-  // Plays one level; false (with a test failure) if the frame limit stopped it.
-  bool Play(int32_t redCount, int32_t greenCount, int32_t baseSpeed, int32_t levelNumber,
-            int32_t targetScore);
+  // Plays one level with the row's arguments; false (with a test failure) if the frame limit
+  // stopped it.
+  bool Play(const LevelRow& row);
 
   const std::vector<FrameRecord>& Frames() const;
   const FrameRecord& Frame(int frame) const;  // frame numbers from 1
@@ -80,9 +81,9 @@ class LevelSession {
   SimSession& Sim();
 
  private:
-  struct Recorder;
+  struct FrameRecorder;
   SimSession sim_;
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<FrameRecorder> recorder_;
 };
 
 // ---- The game's rules, worked out apart from its code for the checks ---------------------------

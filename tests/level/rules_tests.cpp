@@ -13,8 +13,11 @@
 
 namespace {
 
+// A shot's states, as the tables below use them.
+constexpr int32_t kPending = TShot::kPending, kLive = TShot::kLive, kSpent = TShot::kSpent;
+
 DrawRecord Glyph(float x, float y, int cell) {
-  return {"images/font.png", x, y, cell, 1, 255, 0.0f, 1.0f, 1.0f};
+  return {pictures::kFont.name, x, y, cell, 1, 255, 0.0f, 1.0f, 1.0f};
 }
 
 // A live shot at (x, y) that has not scored.
@@ -22,7 +25,7 @@ TShot LiveShot(int32_t x, int32_t y) {
   TShot shot;
   shot.x = x;
   shot.y = y;
-  shot.state = 1;
+  shot.state = kLive;
   return shot;
 }
 
@@ -42,7 +45,7 @@ TBalloon Balloon(float x, float y, float scale, float speed = 2.0f) {
 TEST(FontText, LoadsTheStripIntoTheGameState) {
   LevelSession session;
   ASSERT_NE(game.imgFont, nullptr);
-  EXPECT_EQ(LoadFontStrip(pictures::font_png.location), game.imgFont);
+  EXPECT_EQ(LoadFontStrip(pictures::kFont.location), game.imgFont);
   DrawFontText("!z", 0, 0, 0, 0);  // the first and the last of the 90 cells
   EXPECT_EQ(session.TakeDraws(), (std::vector<DrawRecord>{Glyph(0, 0, 0), Glyph(20, 0, 89)}));
 }
@@ -91,7 +94,7 @@ TEST(FontText, TextIsDrawnUnderTheCallersDrawState) {
   SetDrawScale(2.0f, 3.0f);
   DrawFontText("7", 10, 10, 0, 0);
   EXPECT_EQ(session.TakeDraws(),
-            (std::vector<DrawRecord>{{"images/font.png", 10, 10, 22, 3, 127, 10.0f, 2.0f, 3.0f}}));
+            (std::vector<DrawRecord>{{pictures::kFont.name, 10, 10, 22, 3, 127, 10.0f, 2.0f, 3.0f}}));
 }
 
 TEST(DecimalText, BaseTenWithALeadingMinus) {
@@ -169,8 +172,8 @@ TEST(BalloonStep, MovesAndDrawsWithItsScale) {
   BalloonStep(g, true, 1);
   EXPECT_EQ(session.TakeDraws(),
             (std::vector<DrawRecord>{
-                {"images/baloon1.png", 123, 398.25f, 0, 3, 255, 0.0f, 0.75f, 0.75f},
-                {"images/baloon2anim.png", 200, 98.5f, 0, 3, 255, 0.0f, 0.8f, 0.8f}}));
+                {pictures::kRedBalloon.name, 123, 398.25f, 0, 3, 255, 0.0f, 0.75f, 0.75f},
+                {pictures::kGreenBalloon.name, 200, 98.5f, 0, 3, 255, 0.0f, 0.8f, 0.8f}}));
 }
 
 TEST(BalloonStep, SpeedRefreshOnlyBelowSevenHundred) {
@@ -298,7 +301,7 @@ TEST(HitTests, BoundsAreComparedInDoublePrecision) {
 
 TEST(HitTests, PendingAndSpentShotsHitNothing) {
   LevelSession session;
-  for (int32_t state : {0, 2}) {
+  for (int32_t state : {kSpent, kPending}) {
     TBalloon red = Balloon(100, 100, 1.0f), green = Balloon(100, 100, 1.0f);
     TShot shot = LiveShot(150, 150);
     shot.state = state;
@@ -358,7 +361,7 @@ TEST(Firing, SeveralPressesBetweenQueriesFireOneShot) {
   const TShot& shot = game.shots[0];
   EXPECT_EQ(shot.x, 321);
   EXPECT_EQ(shot.y, 123);
-  EXPECT_EQ(shot.state, 2);
+  EXPECT_EQ(shot.state, kPending);
   EXPECT_EQ(shot.armTime, now + 70);
   EXPECT_EQ(shot.animUntil, now + 200);
   EXPECT_EQ(shot.effectScale, 0.7f);
@@ -381,7 +384,9 @@ TEST(ShotBookkeeping, LiveAfterArmTimeSpentAfterThreeHundredFifty) {
     int32_t sinceArmed;
     int32_t from;
     int32_t state;
-  } cases[] = {{-70, 2, 2}, {0, 2, 2}, {1, 2, 1}, {350, 2, 1}, {350, 1, 1}, {351, 1, 0}, {351, 2, 0}};
+  } cases[] = {{-70, kPending, kPending}, {0, kPending, kPending}, {1, kPending, kLive},
+               {350, kPending, kLive},    {350, kLive, kLive},       {351, kLive, kSpent},
+               {351, kPending, kSpent}};
   for (const auto& c : cases) {
     TShot shot;
     shot.state = c.from;
@@ -401,7 +406,7 @@ TEST(ShotBookkeeping, ALongFrameGapTakesAPendingShotStraightToSpent) {
   while (ClockMillis() - fired <= 420) ShowFrame(-1);  // the gap: no bookkeeping meanwhile
   TShot& shot = game.shots[0];
   ShotBookkeeping(shot);
-  EXPECT_EQ(shot.state, 0) << "never live";
+  EXPECT_EQ(shot.state, kSpent) << "never live";
   session.TakeDraws();
   EffectsPass();
   EXPECT_EQ(game.shots.Count(), 0u);
@@ -416,9 +421,10 @@ TEST(ClockWrap, JustAfterTheWrapShotsArmedBeforeItAreLiveOrSpent) {
   LevelSession session("", INT32_MAX - 20);
   const int32_t now = ClockMillis();
   ASSERT_EQ(now, INT32_MIN + 14);
-  for (auto [sinceArmed, state] : {std::pair{-70, 2}, {0, 2}, {1, 1}, {100, 1}, {350, 1}, {351, 0}}) {
+  for (auto [sinceArmed, state] : {std::pair{-70, kPending}, {0, kPending}, {1, kLive},
+                                   {100, kLive}, {350, kLive}, {351, kSpent}}) {
     TShot shot;
-    shot.state = 2;
+    shot.state = kPending;
     shot.armTime = WrapAdd(now, -sinceArmed);
     ShotBookkeeping(shot);
     EXPECT_EQ(shot.state, state) << "armed " << sinceArmed << " ms ago, at " << shot.armTime;
@@ -435,9 +441,9 @@ TEST(ClockWrap, JustBeforeTheWrapTimesPastItLieAhead) {
   EXPECT_EQ(shot.armTime, INT32_MIN + 64);
   EXPECT_EQ(shot.animUntil, INT32_MIN + 194);
   ShotBookkeeping(shot);
-  EXPECT_EQ(shot.state, 2) << "not yet armed";
+  EXPECT_EQ(shot.state, kPending) << "not yet armed";
   // Live, the fireball advances while the clock is before animUntil, across the wrap.
-  shot.state = 1;
+  shot.state = kLive;
   EffectsPass();
   EXPECT_EQ(shot.blastCell, 1);
   EXPECT_EQ(shot.animUntil, INT32_MIN + 494);
@@ -464,14 +470,14 @@ TEST(EffectsPass, DrawsLiveShotsAndRemovesSpentOnesDuringTheVisit) {
     return game.shots.Append(std::make_unique<TShot>(shot));
   };
   TShot spent = LiveShot(1, 1);
-  spent.state = 0;
+  spent.state = kSpent;
   TShot scored = LiveShot(200, 150);
   scored.points = -35;
   scored.effectScale = 0.75f;
   scored.blastCell = 24;
   scored.animUntil = now + 10;
   TShot pending = LiveShot(3, 3);
-  pending.state = 2;
+  pending.state = kPending;
   TShot blank = LiveShot(500, 400);  // its deadline has passed: the cell does not advance
   blank.animUntil = now;
   add(spent);
@@ -491,9 +497,9 @@ TEST(EffectsPass, DrawsLiveShotsAndRemovesSpentOnesDuringTheVisit) {
   EXPECT_EQ(blankShot.blastCell, 0);
   EXPECT_EQ(blankShot.animUntil, now);
   std::vector<DrawRecord> want = {
-      {"images/explode.png", 200, 150, 0, 1, 255, 33.0f, 0.75f, 0.75f, 75, 75},
-      {"images/greenanim.png", 200, 150, 25, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
+      {pictures::kRingOfStars.name, 200, 150, 0, 1, 255, 33.0f, 0.75f, 0.75f, 75, 75},
+      {pictures::kFireball.name, 200, 150, 25, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64}};
   AddCentredText(want, "-35", 195, 150, 3, 255, 0.0f, 1.0f, 1.0f);
-  want.push_back({"images/greenanim.png", 500, 400, 0, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64});
+  want.push_back({pictures::kFireball.name, 500, 400, 0, 3, 255, 0.0f, 1.0f, 1.0f, 64, 64});
   EXPECT_EQ(session.TakeDraws(), want);
 }

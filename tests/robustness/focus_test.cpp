@@ -3,6 +3,7 @@
 // input that follows.
 #include <gtest/gtest.h>
 
+#include "level_table.h"
 #include "picture_catalogue.h"
 #include "sim_session.h"
 
@@ -14,7 +15,7 @@ std::vector<int> FireballFrames(const std::vector<std::string>& trace) {
   int frame = 1;
   bool fireball = false;
   for (const std::string& line : trace) {
-    if (line.rfind("draw images/greenanim.png", 0) == 0) fireball = true;
+    if (line.rfind(DrawOf(pictures::kFireball), 0) == 0) fireball = true;
     if (line.rfind("frame ", 0) == 0) {
       if (fireball) frames.push_back(frame);
       fireball = false;
@@ -38,8 +39,10 @@ TEST(FocusChange, MidLevelClearsEveryInputStateAndPlayGoesOn) {
       "@100 key-down 27\n",
       0, true, 1000);
   session.StartUp();
-  LoadFontStrip(pictures::font_png.location);
-  PlayLevel(2, 5, 1, 1, 1000);
+  LoadFontStrip(pictures::kFont.location);
+  const LevelRow& level = LevelRowOf(1);
+  PlayLevel(level.redCount, level.greenCount, level.baseSpeed, level.levelNumber,
+            level.targetScore);
 
   // The level ends in frame 101, the first to read the last Escape, not in frame 21.
   EXPECT_EQ(session.Backend().FramesShown(), 101);
@@ -50,9 +53,9 @@ TEST(FocusChange, MidLevelClearsEveryInputStateAndPlayGoesOn) {
 }
 
 // Whether a frame of the trace drew the picture.
-bool Drew(const std::vector<std::string>& trace, int frame, const std::string& picture) {
+bool Drew(const std::vector<std::string>& trace, int frame, const EmbeddedPicture& picture) {
   for (const std::string& draw : FrameDraws(trace, frame)) {
-    if (draw.rfind("draw " + picture + " ", 0) == 0) return true;
+    if (draw.rfind(DrawOf(picture), 0) == 0) return true;
   }
   return false;
 }
@@ -66,8 +69,8 @@ TEST(FocusChange, DuringTheSplashAnEscapeBeforeTheLossDoesNotEndTheGame) {
   EXPECT_EQ(StartGame(), 0);
   const auto trace = session.TraceLines();
   EXPECT_EQ(session.Backend().FramesShown(), 461);
-  EXPECT_TRUE(Drew(trace, 425, pictures::logo_png.name));
-  EXPECT_TRUE(Drew(trace, 427, pictures::menu_jpg.name)) << "the game ended on the first menu frames";
+  EXPECT_TRUE(Drew(trace, 425, pictures::kLogo));
+  EXPECT_TRUE(Drew(trace, 427, pictures::kTitleScreen)) << "the game ended on the first menu frames";
 }
 
 TEST(FocusChange, OnTheTitleMenuEnterAndAClickBeforeTheLossStartNoLevel) {
@@ -90,8 +93,8 @@ TEST(FocusChange, DuringABriefingAClickBeforeTheLossDoesNotEndIt) {
   // ends the briefing.
   SimSession session("@3 click 1\n@3 focus-lost\n@20 focus-gained\n@30 click 1\n", 0, true, 1000);
   session.StartUp();
-  LoadFontStrip(pictures::font_png.location);
-  RunBriefing(1, 1000);
+  LoadFontStrip(pictures::kFont.location);
+  RunBriefing(1, LevelRowOf(1).targetScore);
   EXPECT_EQ(session.Backend().FramesShown(), 31);
   EXPECT_EQ(game.mouseClicked, 1);
 }

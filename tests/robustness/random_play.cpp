@@ -32,6 +32,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "game.h"
 #include "hit_boxes.h"
+#include "level_table.h"
 #include "menu_hot_spots.h"
 #include "screens.h"
 #include "sim/sim_backend.h"
@@ -45,12 +46,6 @@ size_t HeapInUse() {
   return mallinfo2().uordblks;
 #endif
 }
-
-// The level table as the title menu must play it: red and green balloons of levels 1 to 5.
-struct LevelCounts {
-  size_t red, green;
-};
-constexpr LevelCounts kLevelCounts[] = {{2, 5}, {3, 10}, {15, 8}, {20, 12}, {25, 18}};
 
 // A shot is live until 70 + 350 ms after its click, and one fires a frame at most.
 constexpr int32_t kArmDelay = 70;
@@ -175,8 +170,12 @@ class RandomPlayBackend : public SimBackend {
         !IsFlag(game.levelOver)) {
       Fail(frame, "a flag is neither 0 nor 1");
     }
-    if (game.currentLevel < 1 || game.currentLevel > 7) Fail(frame, "currentLevel out of 1 to 7");
-    if (game.menuChoice < 0 || game.menuChoice > 7) Fail(frame, "menuChoice out of 0 to 7");
+    if (game.currentLevel < kFirstLevel || game.currentLevel > kMenuGameWon) {
+      Fail(frame, "currentLevel out of 1 to 7");
+    }
+    if (game.menuChoice < kMenuQuit || game.menuChoice > kMenuGameWon) {
+      Fail(frame, "menuChoice out of 0 to 7");
+    }
     highestScore_ = std::max(highestScore_, game.score);
     lowestScore_ = std::min(lowestScore_, game.score);
 
@@ -187,12 +186,13 @@ class RandomPlayBackend : public SimBackend {
       // The score is reset only on the way from a menu to a start-over's briefing, or for a new
       // game; otherwise it stays as the last level left it.
       bool reset = game.score == 0 &&
-                   ((screen_ == Screen::Briefing && IsMenu(previousScreen_) && game.currentLevel >= 6) ||
+                   ((screen_ == Screen::Briefing && IsMenu(previousScreen_) &&
+                     game.currentLevel >= kMenuStartOver) ||
                     newGame_);
       if (game.score != scoreBefore_ && !reset) Fail(frame, "the score changed outside a level");
       if (screen_ == Screen::Briefing && IsMenu(previousScreen_)) {
-        ++levelsStarted_[std::clamp(game.menuChoice, 1, 5) - 1];
-        if (game.currentLevel >= 6) ++startOvers_;
+        ++levelsStarted_[std::clamp(game.menuChoice, kFirstLevel, kLastLevel) - 1];
+        if (game.currentLevel >= kMenuStartOver) ++startOvers_;
         levelAtStart_ = game.currentLevel;
       }
       if (IsMenu(screen_) && previousScreen_ == Screen::Level && game.currentLevel > levelAtStart_) {
@@ -202,9 +202,13 @@ class RandomPlayBackend : public SimBackend {
       return;
     }
 
-    if (game.menuChoice < 1 || game.menuChoice > 5) Fail(frame, "a level played for menuChoice " + std::to_string(game.menuChoice));
-    const LevelCounts& counts = kLevelCounts[game.menuChoice - 1];
-    if (game.redBalloons.Count() != counts.red || game.greenBalloons.Count() != counts.green) {
+    if (game.menuChoice < kFirstLevel || game.menuChoice > kLastLevel) {
+      Fail(frame, "a level played for menuChoice " + std::to_string(game.menuChoice));
+    }
+    // The title menu plays the row of the level chosen.
+    const LevelRow& row = LevelRowOf(game.menuChoice);
+    if (game.redBalloons.Count() != static_cast<size_t>(row.redCount) ||
+        game.greenBalloons.Count() != static_cast<size_t>(row.greenCount)) {
       Fail(frame, "the level has " + std::to_string(game.redBalloons.Count()) + " red and " +
                       std::to_string(game.greenBalloons.Count()) + " green balloons");
     }
@@ -214,11 +218,15 @@ class RandomPlayBackend : public SimBackend {
     for (size_t i = 0; i < game.shots.Count(); ++i) {
       const TShot& shot = game.shots[i];
       int32_t sinceArmed = ClockSince(clock, shot.armTime);
-      if (shot.state != 1 && shot.state != 2) Fail(frame, "a shot left in the list in state " + std::to_string(shot.state));
+      if (shot.state != TShot::kLive && shot.state != TShot::kPending) {
+        Fail(frame, "a shot left in the list in state " + std::to_string(shot.state));
+      }
       if (sinceArmed < -kArmDelay || sinceArmed > kLiveWindow) {
         Fail(frame, "a shot " + std::to_string(sinceArmed) + " ms past its arming time");
       }
-      if ((shot.state == 1) != (sinceArmed > 0)) Fail(frame, "a shot's state does not follow the clock");
+      if ((shot.state == TShot::kLive) != (sinceArmed > 0)) {
+        Fail(frame, "a shot's state does not follow the clock");
+      }
       if (Find(shotsBefore_, &shot) == nullptr) ++shotsFired_;
     }
 
@@ -241,7 +249,7 @@ class RandomPlayBackend : public SimBackend {
         for (size_t s = 0; s < game.shots.Count(); ++s) {
           const TShot& shot = game.shots[s];
           bool inBox = green ? InGreenBox(balloon, shot.x, shot.y) : InRedBox(balloon, shot.x, shot.y);
-          if (shot.state == 1 && inBox) {
+          if (shot.state == TShot::kLive && inBox) {
             ++hitsOfShot[s];
             ++hits;
           }
@@ -468,8 +476,8 @@ int main(int argc, char** argv) {
     for (;;) {
       // A new game from the title menu, with the pictures still loaded.
       game.score = 0;
-      game.currentLevel = 1;
-      game.menuChoice = 0;
+      game.currentLevel = kFirstLevel;
+      game.menuChoice = kMenuQuit;
       game.menuDone = game.menuEscape = game.mouseClicked = game.levelOver = 0;
       backend.NewGame();
       PlayGame();

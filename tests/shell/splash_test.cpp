@@ -74,7 +74,7 @@ TEST(Splash, DrawsTheFadingLogoUntilFiveSecondsHavePassedOnTheClock) {
       EXPECT_LT(int64_t{clock} - start, 5000) << line;
       const auto draws = FrameDraws(trace, static_cast<int>(alphas.size()) + 1);
       ASSERT_EQ(draws.size(), 1u) << line;
-      EXPECT_TRUE(draws[0].starts_with("draw images/logo.png 400 300 0 blend 3 alpha ")) << draws[0];
+      EXPECT_TRUE(draws[0].starts_with(DrawOf(pictures::kLogo) + "400 300 0 blend 3 alpha ")) << draws[0];
       EXPECT_TRUE(draws[0].ends_with(" rot 0 scale 1 1")) << draws[0];
       alphas.push_back(DrawnAlpha(draws[0]));
     }

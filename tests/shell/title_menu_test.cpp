@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level_table.h"
 #include "picture_catalogue.h"
 #include "sim_session.h"
 
@@ -22,7 +23,8 @@ struct Visit {
 };
 
 // One menu visit with `script` as input; the window closes after frame 5 if the visit goes on.
-Visit VisitMenu(const std::string& script, int32_t menuChoice = 0, int32_t currentLevel = 3) {
+Visit VisitMenu(const std::string& script, int32_t menuChoice = kMenuQuit,
+                int32_t currentLevel = 3) {
   SimSession session(script + "@5 quit\n");
   session.StartUp();
   game.menuChoice = menuChoice;
@@ -64,15 +66,15 @@ bool DrewInFrame(const std::vector<std::string>& trace, int frame, const std::st
 TEST(TitleMenu, ShowsTheScreenChosenByHowTheLastLevelEnded) {
   const struct {
     int32_t menuChoice, currentLevel;
-    const char* picture;
+    const EmbeddedPicture& picture;
   } kScreens[] = {
-      {0, 1, "images/menu.jpg"},       // before the first level
-      {4, 4, "images/menupause.jpg"},  // level 4 left with Escape
-      {3, 4, "images/menucomp.jpg"},   // level 3 won
-      {1, 6, "images/menucomp.jpg"},   // the replayed level 1 left with Escape
+      {kMenuQuit, 1, pictures::kTitleScreen},                // before the first level
+      {4, 4, pictures::kPauseScreen},                        // level 4 left with Escape
+      {3, 4, pictures::kLevelCompleteScreen},                // level 3 won
+      {1, kMenuStartOver, pictures::kLevelCompleteScreen},   // the replayed level 1 left with Escape
   };
   for (const auto& screen : kScreens) {
-    SCOPED_TRACE(screen.picture);
+    SCOPED_TRACE(screen.picture.name);
     SimSession session("@2 key-down 27\n");
     session.StartUp();
     game.menuChoice = screen.menuChoice;
@@ -93,7 +95,7 @@ TEST(TitleMenu, ShowsTheScreenChosenByHowTheLastLevelEnded) {
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front(), "pointer show");
     const std::string expected =
-        std::string("draw ") + screen.picture + " 400 300 0 blend 3 alpha 255 rot 0 scale 1 1";
+        DrawOf(screen.picture) + "400 300 0 blend 3 alpha 255 rot 0 scale 1 1";
     for (int frame = 1; frame <= 3; ++frame) {
       EXPECT_EQ(FrameDraws(trace, frame), std::vector<std::string>{expected}) << frame;
     }
@@ -120,7 +122,7 @@ TEST(TitleMenu, HotSpotsActOnlyStrictlyInsideTheirBorders) {
     const bool ends = point.effect == kPlay || point.effect == kClose;
     EXPECT_EQ(visit.ended, ends);
     EXPECT_EQ(visit.frames, ends ? 1 : 5);
-    EXPECT_EQ(visit.choice, !ends ? -1 : point.effect == kPlay ? 3 : 0);
+    EXPECT_EQ(visit.choice, !ends ? -1 : point.effect == kPlay ? 3 : kMenuQuit);
     std::vector<std::string> urls;
     if (point.effect == kHome) urls = {kHomePage};
     if (point.effect == kBuy) urls = {kGamePage};
@@ -140,8 +142,8 @@ TEST(TitleMenu, SettlesAFrameWithSeveralInputsByTheirOrder) {
     bool ended;
     int32_t choice;
   } kFrames[] = {
-      {"Escape is a press, counted though already released", kEscapePress, true, 0},
-      {"Escape wins over a click on Play", kEscapePress + kPlayClick, true, 0},
+      {"Escape is a press, counted though already released", kEscapePress, true, kMenuQuit},
+      {"Escape wins over a click on Play", kEscapePress + kPlayClick, true, kMenuQuit},
       {"held Enter wins over Escape and Play", kEscapePress + kPlayClick + kEnterHeld, true, 3},
       {"held Enter wins over the close box", ClickAt(775, 20) + kEnterHeld, true, 3},
       {"Enter held as the visit begins", kEnterHeld, true, 3},
@@ -172,13 +174,13 @@ TEST(TitleMenu, LinksOpenOncePerFrameAndLeaveTheMenuOnScreen) {
 TEST(PlayGame, WinningTheReplayedLevelOneEndsTheGameWithOneConsoleLine) {
   SimSession session(ClickAt(650, 475));
   session.StartUp();
-  game.currentLevel = 7;  // level 5 won, then the replay of level 1
+  game.currentLevel = kMenuGameWon;  // level 5 won, then the replay of level 1
   game.menuChoice = 1;
   game.score = 1234;
   EXPECT_EQ(PlayGame(), 0);
   const auto trace = session.TraceLines();
   ASSERT_GE(trace.size(), 2u);
-  EXPECT_TRUE(DrewInFrame(trace, 1, "draw images/menucomp.jpg "));
+  EXPECT_TRUE(DrewInFrame(trace, 1, DrawOf(pictures::kLevelCompleteScreen)));
   // Nothing is drawn after the line.
   EXPECT_EQ(trace.back(), "console You are the best");
   EXPECT_EQ(CountLines(trace, "frame "), 1);
@@ -190,22 +192,22 @@ TEST(PlayGame, StartsOverAtLevelOneWithTheScoreResetAndKeepsTheLevelReached) {
   // again until another Escape.
   SimSession session(ClickAt(650, 475) + "@20 key-down 27\n@22 key-up 27\n@24 key-down 27\n");
   session.StartUp();
-  LoadFontStrip(pictures::font_png.location);
-  game.currentLevel = 6;
-  game.menuChoice = 5;
-  game.score = 10450;
+  LoadFontStrip(pictures::kFont.location);
+  game.currentLevel = kMenuStartOver;
+  game.menuChoice = kLastLevel;
+  game.score = LevelRowOf(kLastLevel).targetScore + 450;
   EXPECT_EQ(PlayGame(), 0);
-  EXPECT_EQ(game.currentLevel, 6);
+  EXPECT_EQ(game.currentLevel, kMenuStartOver);
   EXPECT_EQ(game.score, 0);  // the replay's single frame leaves it untouched
 
   const auto trace = session.TraceLines();
   // Frames 2 to 21 are the briefing: "level_1" centred on (360, 200) puts its "1" at (410, 184).
   for (int frame : {2, 21}) {
-    EXPECT_TRUE(DrewInFrame(trace, frame, "draw images/font.png 410 184 16 ")) << frame;
+    EXPECT_TRUE(DrewInFrame(trace, frame, DrawOf(pictures::kFont) + "410 184 16 ")) << frame;
   }
-  EXPECT_TRUE(DrewInFrame(trace, 22, "draw images/clouds2.jpg "));
+  EXPECT_TRUE(DrewInFrame(trace, 22, DrawOf(pictures::kSky)));
   for (int frame : {23, 25}) {
-    EXPECT_TRUE(DrewInFrame(trace, frame, "draw images/menucomp.jpg ")) << frame;
+    EXPECT_TRUE(DrewInFrame(trace, frame, DrawOf(pictures::kLevelCompleteScreen))) << frame;
   }
   EXPECT_EQ(CountLines(trace, "frame "), 25);
 }
@@ -217,9 +219,9 @@ TEST(StartGame, EscapeDuringTheSplashEndsTheGameInTheFirstMenuFrame) {
   const int frames = CountLines(trace, "frame ");
   ASSERT_GT(frames, 400);
   // The last frame is the one menu frame, after a splash frame with the logo faded out.
-  EXPECT_TRUE(DrewInFrame(trace, frames - 1, "draw images/logo.png 400 300 0 blend 3 alpha 0 "));
+  EXPECT_TRUE(DrewInFrame(trace, frames - 1, DrawOf(pictures::kLogo) + "400 300 0 blend 3 alpha 0 "));
   EXPECT_EQ(FrameDraws(trace, frames),
-            std::vector<std::string>{
-                "draw images/menu.jpg 400 300 0 blend 3 alpha 255 rot 0 scale 1 1"});
+            std::vector<std::string>{DrawOf(pictures::kTitleScreen) +
+                                     "400 300 0 blend 3 alpha 255 rot 0 scale 1 1"});
   EXPECT_EQ(CountLines(trace, "pointer show"), 1);
 }

@@ -20,17 +20,17 @@ const char* ScreenName(Screen screen) {
 }
 
 void ScreenWatch::Drew(std::string_view picture) {
-  if (picture == pictures::logo_png.name) {
+  if (picture == pictures::kLogo.name) {
     screen_ = Screen::Splash;
-  } else if (picture == pictures::menu_jpg.name) {
+  } else if (picture == pictures::kTitleScreen.name) {
     screen_ = Screen::Title;
-  } else if (picture == pictures::menupause_jpg.name) {
+  } else if (picture == pictures::kPauseScreen.name) {
     screen_ = Screen::Pause;
-  } else if (picture == pictures::menucomp_jpg.name) {
+  } else if (picture == pictures::kLevelCompleteScreen.name) {
     screen_ = Screen::Complete;
-  } else if (picture == pictures::clouds2_jpg.name) {
+  } else if (picture == pictures::kSky.name) {
     screen_ = Screen::Level;
-  } else if (picture == pictures::font_png.name) {
+  } else if (picture == pictures::kFont.name) {
     text_ = true;
   }
 }

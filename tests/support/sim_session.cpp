@@ -41,3 +41,7 @@ std::vector<std::string> FrameDraws(const std::vector<std::string>& trace, int f
   }
   return {};
 }
+
+std::string DrawOf(const EmbeddedPicture& picture) {
+  return std::string("draw ") + picture.name + " ";
+}

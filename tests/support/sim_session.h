@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game.h"
+#include "picture_catalogue.h"
 #include "sim/sim_backend.h"
 
 class SimSession {
@@ -31,3 +32,5 @@ class SimSession {
 
 // The trace lines of one presented frame (the draw lines before "frame F ...", without it).
 std::vector<std::string> FrameDraws(const std::vector<std::string>& trace, int frame);
+// How the trace line of a draw of `picture` starts: "draw images/logo.png ".
+std::string DrawOf(const EmbeddedPicture& picture);

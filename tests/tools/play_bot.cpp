@@ -116,7 +116,7 @@ class BotBackend : public ForwardingBackend {
     }
     // The pause on level 2 and the start-over's first attempt at level 1 are left with Escape.
     bool& leftAlready = game.currentLevel == 2 ? pausedLevel2_ : leftReplay_;
-    if ((game.currentLevel == 2 || game.currentLevel == 6) && !leftAlready &&
+    if ((game.currentLevel == 2 || game.currentLevel == kMenuStartOver) && !leftAlready &&
         levelFrames_ == 40) {
       leftAlready = true;
       Key(true, KEY_ESCAPE);

@@ -34,9 +34,10 @@ ICON_FILES = ["icon-%d.png" % n for n in icons.ICON_SIZES] + ["icon.svg", "icon.
 
 
 def listed_pictures():
-    """The file names under images/ in assets/pictures.txt, the game's one list of what it embeds."""
+    """The file names under images/ in assets/pictures.txt, the game's one list of what it embeds
+    (a role, then the file, a line)."""
     with open(os.path.join(REPO, "assets", "pictures.txt")) as f:
-        names = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+        names = [line.split()[-1] for line in f if line.strip() and not line.startswith("#")]
     return [name[len("images/"):] for name in names if name.startswith("images/")]
 
 

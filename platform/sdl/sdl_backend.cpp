@@ -11,13 +11,6 @@
 #include <unistd.h>
 #endif
 #include <SDL.h>
-// The window system's own calls, on X11 only (Windows' headers define names the game uses).
-#ifdef SDL_VIDEO_DRIVER_X11
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-
-#include "x11_connection.h"
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +30,7 @@
 #include "../platform.h"
 #include "../recording.h"
 #include "../trace.h"
+#include "x11_calls.h"
 
 namespace {
 
@@ -172,96 +166,10 @@ std::string OpenGlRendererName(SDL_Renderer* renderer) {
   return name != nullptr ? reinterpret_cast<const char*>(name) : "";
 }
 
-// The desktop's scale on X11, as its toolkits are told it: GDK_SCALE where the player set one,
-// else the X resource Xft.dpi that desktops set for their scale (96 dots an inch is 1). SDL's
-// display DPI is left out: it comes from the monitor's reported size, which the desktop's own
-// windows do not follow either. Elsewhere the desktop scales windows itself (Wayland, Windows).
-double DesktopScale(SDL_Window* window) {
-#ifdef SDL_VIDEO_DRIVER_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    if (const char* gdkScale = SDL_getenv("GDK_SCALE"); gdkScale != nullptr && std::atoi(gdkScale) > 0) {
-      return std::atoi(gdkScale);
-    }
-    const char* resources = XResourceManagerString(info.info.x11.display);
-    const char* dpi = resources != nullptr ? std::strstr(resources, "Xft.dpi:") : nullptr;
-    if (dpi != nullptr && (dpi == resources || dpi[-1] == '\n')) return std::atof(dpi + 8) / 96.0;
-  }
-#else
-  (void)window;
-#endif
-  return 1.0;
-}
-
-// Whether a window manager looks after the window: without one, windows stay where and as large as
-// they are put.
-bool WindowManaged(SDL_Window* window) {
-#ifdef SDL_VIDEO_DRIVER_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    Display* display = info.info.x11.display;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* value = nullptr;
-    Window root = DefaultRootWindow(display);
-    XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                       &remaining, &value);
-    if (value == nullptr) return false;
-    Window manager = count == 1 ? *reinterpret_cast<Window*>(value) : None;
-    XFree(value);
-    // A window manager that has gone leaves its property behind, naming a window that no longer
-    // exists.
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned childCount = 0;
-    bool present = false;
-    if (manager != None && XQueryTree(display, root, &root, &parent, &children, &childCount) != 0) {
-      present = std::find(children, children + childCount, manager) != children + childCount;
-      if (children != nullptr) XFree(children);
-    }
-    return present;
-  }
-#else
-  (void)window;
-#endif
-  return true;
-}
-
-#ifdef SDL_VIDEO_DRIVER_X11
-// The X display connection behind the window, where it is on X11.
-Display* X11DisplayOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) return info.info.x11.display;
-  return nullptr;
-}
-#endif
-
 // Set, and not empty: an empty variable is a common way of unsetting it.
 bool Named(const char* variable) {
   const char* value = SDL_getenv(variable);
   return value != nullptr && value[0] != '\0';
-}
-
-// Places an X window directly, as only a window manager otherwise would.
-void PlaceUnmanagedWindow(SDL_Window* window, const SDL_Rect& where) {
-#ifdef SDL_VIDEO_DRIVER_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, where.x, where.y,
-                      static_cast<unsigned>(where.w), static_cast<unsigned>(where.h));
-    XFlush(info.info.x11.display);
-  }
-#else
-  (void)window;
-  (void)where;
-#endif
 }
 
 }  // namespace
@@ -303,7 +211,6 @@ bool SdlBackend::Start(std::string& error) {
   }
   if (!driverChosen && !Named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-#ifdef SDL_VIDEO_DRIVER_X11
   // SDL says only that X11 is not available, or later that no renderer matches: the display is
   // tried here first, for a reason that names it.
   const char* videoDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable, else the hint
@@ -311,7 +218,6 @@ bool SdlBackend::Start(std::string& error) {
     error = X11DisplayProblem(SDL_getenv("DISPLAY"));
     if (!error.empty()) return false;
   }
-#endif
   // Players expect Alt+Tab to leave a full-screen game as it was, not minimised.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // SDL would capture the pointer on each button press, a wait for the display server every time
@@ -352,9 +258,7 @@ bool SdlBackend::Start(std::string& error) {
   // where OpenGL itself is drawn in software. Wayland has no such way: SDL's texture serves there.
   if (driver == nullptr || std::strcmp(driver, "wayland") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_AddEventWatch(NoteQuitEvent, nullptr);
-#ifdef SDL_VIDEO_DRIVER_X11
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) ReportLostX11Connection();
-#endif
   return true;
 }
 
@@ -437,24 +341,20 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
 }
 
 bool SdlBackend::CreateRenderer(int driver, std::string& failure) {
-#ifdef SDL_VIDEO_DRIVER_X11
   // An OpenGL driver refused by the X server (short of memory, say) would otherwise end the
   // program in Xlib's default error handler.
   X11ErrorCatcher xErrors(X11DisplayOf(window_));
-#endif
   renderer_ = SDL_CreateRenderer(window_, driver, SDL_RENDERER_PRESENTVSYNC);
   vsync_ = renderer_ != nullptr;
   // Some drivers refuse vertical sync; the software pacer serves then.
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, driver, 0);
   failure = renderer_ == nullptr ? SDL_GetError() : "";
-#ifdef SDL_VIDEO_DRIVER_X11
   if (std::string xError = xErrors.FirstError(); !xError.empty()) {
     // A renderer made through an X error cannot be trusted to draw.
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     failure = "the X server refused the renderer: " + xError;
   }
-#endif
   return renderer_ != nullptr;
 }
 

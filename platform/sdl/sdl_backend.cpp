@@ -30,6 +30,7 @@
 #include "../platform.h"
 #include "../recording.h"
 #include "../trace.h"
+#include "texels.h"
 #include "x11_calls.h"
 
 namespace {
@@ -65,36 +66,8 @@ int VirtualKey(SDL_Keycode key) {
   return -1;
 }
 
-// The texture format every renderer here takes without converting: the software renderer's fast
-// blitters work on it and OpenGL uploads it as BGRA. Pictures are RGBA bytes, converted once as
-// each texture is made.
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
-
 // Events taken from SDL's queue at once, for the input queries to go through one by one.
 constexpr size_t kEventsTakenAtOnce = 64;
-
-// The picture's texels in a format of four bytes a texel.
-std::vector<uint32_t> TexturePixels(const Picture& picture, Uint32 format) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(picture.width) * picture.height);
-  SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
-                    picture.width * 4, format, pixels.data(), picture.width * 4);
-  return pixels;
-}
-
-// A cell of the texels scaled to width x height, into `scaled`, sampled as SDL's software renderer
-// samples the nearest texel: in 16.16 fixed point, from half a step in.
-void ScaleNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source, int width, int height,
-                  std::vector<uint32_t>& scaled) {
-  scaled.resize(static_cast<size_t>(width) * height);
-  const int stepX = (source.w << 16) / width, stepY = (source.h << 16) / height;
-  uint32_t* out = scaled.data();
-  for (uint32_t y = 0, posY = stepY / 2; y < static_cast<uint32_t>(height); ++y, posY += stepY) {
-    const uint32_t* row = &texels[static_cast<size_t>(source.y + (posY >> 16)) * pitch + source.x];
-    for (uint32_t x = 0, posX = stepX / 2; x < static_cast<uint32_t>(width); ++x, posX += stepX) {
-      *out++ = row[posX >> 16];
-    }
-  }
-}
 
 bool Opaque(const Picture& picture) {
   for (size_t i = 3; i < picture.rgba.size(); i += 4) {
@@ -191,7 +164,7 @@ SdlBackend::~SdlBackend() {
   SDL_DelEventWatch(WatchWindow, this);
   SDL_DelEventWatch(NoteQuitEvent, nullptr);
   for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
-  DropScaledCells([](const ScaledCell&) { return true; });
+  scaled_.Clear();
   if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -325,6 +298,7 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   // scaling it to the window is a plain stretch.
   SDL_RendererInfo info;
   softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  scaled_.Open(renderer_, width_, height_);
   if (softwareRenderer_) {
     for (Uint32 format : {SDL_GetWindowPixelFormat(window_), kTextureFormat}) {
       canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
@@ -468,18 +442,14 @@ SDL_Texture* SdlBackend::MakeTextureHandle(const Picture& picture, bool filtered
   return texture;
 }
 
-void SdlBackend::KeepTexels(Texture& texture, const Picture& picture) {
-  texture.texels.clear();
-  if (softwareRenderer_ && !texture.opaque && !texture.filtered) texture.texels = TexturePixels(picture, kTextureFormat);
-}
-
 int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
   bool opaque = Opaque(picture);
   SDL_Texture* handle = MakeTextureHandle(picture, filtered, opaque);
   if (handle == nullptr) return -1;
-  textures_.push_back({handle, opaque, filtered, SDL_BLENDMODE_BLEND, picture.width, picture.height, {}});
-  KeepTexels(textures_.back(), picture);
-  return static_cast<int>(textures_.size()) - 1;
+  textures_.push_back({handle, opaque, filtered, SDL_BLENDMODE_BLEND});
+  int texture = static_cast<int>(textures_.size()) - 1;
+  scaled_.SetPicture(texture, picture, softwareRenderer_ && !opaque && !filtered);
+  return texture;
 }
 
 void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
@@ -497,58 +467,7 @@ void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
     return;
   }
   updated.opaque = opaque;
-  KeepTexels(updated, picture);
-  // Its scaled cells show the old texels.
-  DropScaledCells([texture](const ScaledCell& cell) { return cell.texture == texture; });
-}
-
-void SdlBackend::DropScaledCells(const std::function<bool(const ScaledCell&)>& dropped) {
-  for (ScaledCell& cell : scaledCells_) {
-    if (cell.lastFrame < 0 || !dropped(cell)) continue;
-    if (cell.handle != nullptr) {
-      SDL_DestroyTexture(cell.handle);
-      scaledCellPixels_ -= static_cast<int64_t>(cell.width) * cell.height;
-    }
-    cell.handle = nullptr;
-    cell.lastFrame = -1;
-  }
-}
-
-SDL_Texture* SdlBackend::ScaledCellHandle(int texture, const SDL_Rect& source, int width, int height) {
-  const Texture& picture = textures_[texture];
-  const SDL_Rect whole{0, 0, picture.width, picture.height};
-  SDL_Rect within;
-  bool cellInPicture = SDL_IntersectRect(&source, &whole, &within) && SDL_RectEquals(&within, &source);
-  bool scaled = width > 0 && height > 0 && (width != source.w || height != source.h);
-  if (picture.texels.empty() || !drawnAtGameSize_ || !cellInPicture || !scaled) return nullptr;
-  ScaledCell wanted{texture, source.x, source.y, source.w, source.h, width, height, nullptr, frame_};
-  auto same = [&](const ScaledCell& cell) {
-    return cell.lastFrame >= 0 && cell.texture == texture && cell.x == source.x && cell.y == source.y &&
-           cell.w == source.w && cell.h == source.h && cell.width == width && cell.height == height;
-  };
-  auto cell = std::find_if(scaledCells_.begin(), scaledCells_.end(), same);
-  if (cell == scaledCells_.end()) {
-    auto free = std::find_if(scaledCells_.begin(), scaledCells_.end(), [](const ScaledCell& c) { return c.lastFrame < 0; });
-    if (free != scaledCells_.end()) {
-      *free = wanted;
-    } else {
-      scaledCells_.push_back(wanted);
-    }
-    return nullptr;
-  }
-  const int64_t pixels = static_cast<int64_t>(width) * height;
-  if (cell->handle == nullptr && cell->lastFrame < frame_ &&
-      scaledCellPixels_ + pixels <= kScaledCellScreens * width_ * height_) {
-    cell->handle = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (cell->handle != nullptr) {
-      scaledCellPixels_ += pixels;
-      ScaleNearest(picture.texels, picture.width, source, width, height, scaledTexels_);
-      SDL_UpdateTexture(cell->handle, nullptr, scaledTexels_.data(), width * 4);
-      SDL_SetTextureBlendMode(cell->handle, SDL_BLENDMODE_BLEND);
-    }
-  }
-  cell->lastFrame = frame_;
-  return cell->handle;
+  scaled_.SetPicture(texture, picture, softwareRenderer_ && !opaque && !updated.filtered);
 }
 
 void SdlBackend::Draw(const SpriteDraw& draw) {
@@ -574,8 +493,9 @@ void SdlBackend::Draw(const SpriteDraw& draw) {
   if (state.rotation == 0.0f) {
     // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
     int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
-    SDL_Texture* scaled =
-        blendMode == SDL_BLENDMODE_BLEND ? ScaledCellHandle(draw.texture, source, width, height) : nullptr;
+    SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND && drawnAtGameSize_
+                              ? scaled_.Handle(draw.texture, source, width, height)
+                              : nullptr;
     if (scaled != nullptr) {
       SDL_SetTextureAlphaMod(scaled, alpha);
       SDL_FRect placed{target.x, target.y, static_cast<float>(width), static_cast<float>(height)};
@@ -629,9 +549,7 @@ void SdlBackend::Present(bool waitForSync) {
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
-  // Scaled cells no longer drawn are not kept.
-  DropScaledCells([this](const ScaledCell& cell) { return cell.lastFrame <= frame_ - kScaledCellFrames; });
-  ++frame_;
+  scaled_.FramePresented();
   ChooseCanvas();
 }
 

@@ -2,18 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../backend.h"
 #include "../software_pacer.h"
+#include "scaled_sprites.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Rect;
 union SDL_Event;
 
 struct SdlOptions {
@@ -42,8 +41,8 @@ class SdlBackend : public Backend {
   SDL_Renderer* Renderer();
   // The SDL texture behind a handle from CreateTexture (nullptr for none).
   SDL_Texture* TextureHandle(int texture);
-  // The pixels of the scaled sprites kept for the software renderer.
-  int64_t ScaledCellPixels() const { return scaledCellPixels_; }
+  // The scaled sprites kept for the software renderer.
+  const ScaledSprites& Scaled() const { return scaled_; }
 
   void OpenDisplay(const DisplayRequest& request) override;
   int CreateTexture(const Picture& picture, bool filtered) override;
@@ -82,8 +81,6 @@ class SdlBackend : public Backend {
   uint32_t TextureFormat(bool opaque);
   // An SDL texture holding the picture's texels, in that format.
   SDL_Texture* MakeTextureHandle(const Picture& picture, bool filtered, bool opaque);
-  // The scaled cell ready to draw unscaled, or nullptr where SDL is left to scale it.
-  SDL_Texture* ScaledCellHandle(int texture, const SDL_Rect& source, int width, int height);
   // Follows the window's visibility as SDL learns of it, on every screen of the game.
   static int WatchWindow(void* backend, SDL_Event* event);
 
@@ -98,38 +95,13 @@ class SdlBackend : public Backend {
     bool opaque;           // every texel has alpha 255
     bool filtered;         // scaled with linear filtering
     int blendMode;         // the SDL_BlendMode last set on the handle
-    int width, height;
-    // The texels, ARGB, kept where the software renderer may draw the picture scaled and blended.
-    std::vector<uint32_t> texels;
   };
   std::vector<Texture> textures_;
   bool softwareRenderer_ = false;
   // The frame is drawn one game pixel to one pixel of the target: a sprite's size is its size on
   // the target.
   bool drawnAtGameSize_ = false;
-  // SDL's software renderer scales and blends each texel of a scaled sprite on every draw, at
-  // several times the cost of blending ready pixels: a sprite drawn at the same size in a later
-  // frame (a balloon keeps its size) is scaled once then, and kept while it goes on being drawn.
-  // The slots are reused, so that frames that make no new cell allocate nothing.
-  struct ScaledCell {
-    int texture, x, y, w, h, width, height;  // the cell of the texture, and the size drawn
-    SDL_Texture* handle;                     // nullptr: asked for once so far
-    int64_t lastFrame;                       // the frame that last asked for it; -1: a free slot
-  };
-  std::vector<ScaledCell> scaledCells_;
-  std::vector<uint32_t> scaledTexels_;
-  // A cell not drawn for this many frames is dropped: a second of them.
-  static constexpr int64_t kScaledCellFrames = 85;
-  // The kept cells hold at most this many screens' worth of pixels (level 5's balloons take
-  // 1.4); beyond it SDL scales each draw itself, as a sprite that grows frame by frame
-  // would otherwise keep a cell of each of its sizes.
-  static constexpr int64_t kScaledCellScreens = 4;
-  int64_t scaledCellPixels_ = 0;  // the pixels of the cells kept now
-  int64_t frame_ = 0;  // frames presented
-  // Keeps the picture's texels where its cells may be scaled here.
-  void KeepTexels(Texture& texture, const Picture& picture);
-  // Destroys the scaled cells it names.
-  void DropScaledCells(const std::function<bool(const ScaledCell&)>& dropped);
+  ScaledSprites scaled_;
   int width_ = 0;
   int height_ = 0;
   int hz_ = 85;

@@ -197,8 +197,8 @@ TEST_F(SdlRenderer, KeptScaledSpritesHoldAtMostFourScreensOfPixels) {
     }
     ShowFrame(-1);
   }
-  EXPECT_GT(backend_->ScaledCellPixels(), 3 * 780 * 580);
-  EXPECT_LE(backend_->ScaledCellPixels(), 4 * 800 * 600);
+  EXPECT_GT(backend_->Scaled().Pixels(), 3 * 780 * 580);
+  EXPECT_LE(backend_->Scaled().Pixels(), 4 * 800 * 600);
 }
 
 // A window larger than the picture shows it scaled to fit, letterboxed: what is drawn lands on the

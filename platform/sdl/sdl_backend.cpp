@@ -30,6 +30,7 @@
 #include "../platform.h"
 #include "../recording.h"
 #include "../trace.h"
+#include "sdl_renderer_choice.h"
 #include "texels.h"
 #include "x11_calls.h"
 
@@ -100,63 +101,11 @@ int MouseButton(Uint8 button) {
   }
 }
 
-// SDL's own renderer by its name, or -1.
-int RenderDriverIndex(const char* name) {
-  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-    SDL_RendererInfo info;
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
-  }
-  return -1;
-}
-
-// Whether the machine has a device through which a GPU could draw OpenGL: Mesa's DRM devices,
-// NVIDIA's own driver, or the host's GPU under WSL. Without one OpenGL can only be drawn by the
-// processor, and loading it just to read its name would cost more memory than the whole game.
-bool GpuDevicePresent() {
-#ifdef __linux__
-  std::error_code error;
-  if (!std::filesystem::is_empty("/dev/dri", error) && !error) return true;
-  return std::filesystem::exists("/dev/nvidiactl", error) || std::filesystem::exists("/dev/dxg", error);
-#else
-  return true;
-#endif
-}
-
-// The OpenGL renderer's name for the context SDL's OpenGL renderer has made current.
-std::string OpenGlRendererName(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
-  // Declared here rather than through SDL_opengl.h, whose Windows headers define macros
-  // (DrawState among them) that clash with the platform's own names.
-  constexpr unsigned kGlRenderer = 0x1F01;
-#ifdef _WIN32
-  using GetString = const unsigned char*(__stdcall*)(unsigned);
-#else
-  using GetString = const unsigned char* (*)(unsigned);
-#endif
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
-  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
-}
-
-// Set, and not empty: an empty variable is a common way of unsetting it.
-bool Named(const char* variable) {
-  const char* value = SDL_getenv(variable);
-  return value != nullptr && value[0] != '\0';
-}
-
 }  // namespace
 
 extern "C" void RequestQuit(int) { quitRequested = 1; }
 
 bool SaysOutOfMemory(const char* sdlError) { return std::strcmp(sdlError, "Out of memory") == 0; }
-
-bool SoftwareRasteriser(const std::string& openGlRenderer) {
-  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"}) {
-    if (openGlRenderer.find(name) != std::string::npos) return true;
-  }
-  return false;
-}
 
 SdlBackend::SdlBackend(SdlOptions options) : options_(options), taken_(kEventsTakenAtOnce) {}
 
@@ -168,70 +117,11 @@ SdlBackend::~SdlBackend() {
   if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_Quit();
 }
 
 bool SdlBackend::Start(std::string& error) {
-  bool driverChosen = Named("SDL_VIDEODRIVER");
-#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
-  // SDL would take an empty name as a choice.
-  if (!driverChosen) unsetenv("SDL_VIDEODRIVER");
-  // Without a desktop session SDL would try every driver, printing their complaints, and fall
-  // back to drawing nowhere.
-  if (!driverChosen && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
-    error = "neither DISPLAY nor WAYLAND_DISPLAY names one";
-    return false;
-  }
-  if (!driverChosen && !Named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-#endif
-  // SDL says only that X11 is not available, or later that no renderer matches: the display is
-  // tried here first, for a reason that names it.
-  const char* videoDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable, else the hint
-  if (videoDriver != nullptr && std::strcmp(videoDriver, "x11") == 0) {
-    error = X11DisplayProblem(SDL_getenv("DISPLAY"));
-    if (!error.empty()) return false;
-  }
-  // Players expect Alt+Tab to leave a full-screen game as it was, not minimised.
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // SDL would capture the pointer on each button press, a wait for the display server every time
-  // (a quarter of a millisecond on X11, which a flood of clicks multiplies into seconds); the game
-  // has no use for presses that leave its window.
-  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  // SIGINT and SIGTERM are the program's own (RunProgram): they must not become an event that a
-  // full queue could drop.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
-  // SDL names the window's class (X11) or application id (Wayland) from these as its video starts,
-  // by default after the executable. They are set for that moment only, so that programs started
-  // later (the browser) do not inherit them; a class the user set stays.
-  std::vector<const char*> lent;
-  for (const char* variable : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
-    if (AppId().empty() || std::getenv(variable) != nullptr) continue;
-    setenv(variable, AppId().c_str(), 1);
-    lent.push_back(variable);
-  }
-#endif
-  int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
-  for (const char* variable : lent) unsetenv(variable);
-#endif
-  if (started != 0) {
-    error = SDL_GetError();
-    return false;
-  }
-  // The headless drivers serve tests that ask for them by name, never a player.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driverChosen && driver != nullptr &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    error = "no display found";
-    return false;
-  }
-  // Where the software renderer serves, its frames go to the window directly (shared memory on
-  // X11) instead of through a hidden OpenGL texture, which costs several times the frame's drawing
-  // where OpenGL itself is drawn in software. Wayland has no such way: SDL's texture serves there.
-  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!video_.Start(error)) return false;
   SDL_AddEventWatch(NoteQuitEvent, nullptr);
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) ReportLostX11Connection();
   return true;
 }
 
@@ -273,23 +163,9 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   fullScreen_ = request.fullScreen && !options_.windowed;
   if (fullScreen_) EnterFullScreen();
 
-  // OpenGL drawn by the processor costs several times what SDL's software renderer does for the
-  // same frames, in time, memory and start-up, so the software renderer draws on machines
-  // without a GPU. SDL_RENDER_DRIVER still chooses any renderer.
-  int software = RenderDriverIndex("software");
-  bool rendererChosen = Named("SDL_RENDER_DRIVER");
-  int first = rendererChosen || GpuDevicePresent() ? -1 : software;
-  std::string failure;
-  bool made = CreateRenderer(first, failure);
-  if (made && !rendererChosen && first != software && SoftwareRasteriser(OpenGlRendererName(renderer_))) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-    made = false;
-  }
-  // OpenGL fails where the software renderer need not: on a display without GLX, or with its
-  // driver short of memory.
-  if (!made && first != software) made = CreateRenderer(software, failure);
-  if (!made) throw DisplayError(failure);
+  ChosenRenderer chosen = ChooseRenderer(window_);
+  renderer_ = chosen.renderer;
+  vsync_ = chosen.vsync;
   // The game draws in its own pixels; a larger display shows them scaled to fit, letterboxed.
   SDL_RenderSetLogicalSize(renderer_, request.width, request.height);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -312,24 +188,6 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   ChooseCanvas();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-}
-
-bool SdlBackend::CreateRenderer(int driver, std::string& failure) {
-  // An OpenGL driver refused by the X server (short of memory, say) would otherwise end the
-  // program in Xlib's default error handler.
-  X11ErrorCatcher xErrors(X11DisplayOf(window_));
-  renderer_ = SDL_CreateRenderer(window_, driver, SDL_RENDERER_PRESENTVSYNC);
-  vsync_ = renderer_ != nullptr;
-  // Some drivers refuse vertical sync; the software pacer serves then.
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, driver, 0);
-  failure = renderer_ == nullptr ? SDL_GetError() : "";
-  if (std::string xError = xErrors.FirstError(); !xError.empty()) {
-    // A renderer made through an X error cannot be trusted to draw.
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-    failure = "the X server refused the renderer: " + xError;
-  }
-  return renderer_ != nullptr;
 }
 
 void SdlBackend::ChooseCanvas() {

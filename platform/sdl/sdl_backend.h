@@ -9,6 +9,7 @@
 #include "../backend.h"
 #include "../software_pacer.h"
 #include "scaled_sprites.h"
+#include "sdl_video.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -25,9 +26,6 @@ extern "C" void RequestQuit(int);
 
 // Whether a failure SDL reported was for want of memory.
 bool SaysOutOfMemory(const char* sdlError);
-
-// Whether an OpenGL renderer's name (GL_RENDERER) is one drawn by the processor.
-bool SoftwareRasteriser(const std::string& openGlRenderer);
 
 class SdlBackend : public Backend {
  public:
@@ -60,9 +58,6 @@ class SdlBackend : public Backend {
   void WriteConsoleLine(const char* text) override;
 
  private:
-  // Makes renderer_ with SDL's renderer `driver` (-1: SDL's choice); false with the reason when
-  // it cannot.
-  bool CreateRenderer(int driver, std::string& failure);
   // Whether the next frame is drawn on the canvas: with the software renderer, whenever the
   // window does not show the picture pixel for pixel.
   void ChooseCanvas();
@@ -88,6 +83,8 @@ class SdlBackend : public Backend {
   static constexpr int64_t kKeepPointerMillis = 1000;
 
   SdlOptions options_;
+  // SDL's video, quit once everything else is destroyed.
+  SdlVideo video_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   struct Texture {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sdl/sdl_backend.h"
+#include "sdl/sdl_renderer_choice.h"
 
 namespace {
 

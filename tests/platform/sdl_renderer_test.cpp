@@ -9,6 +9,7 @@
 
 #include "platform.h"
 #include "sdl/sdl_backend.h"
+#include "sdl/sdl_renderer_choice.h"
 #include "test_pictures.h"
 
 namespace {

@@ -1,518 +1,71 @@
-// The real backend: SDL2's window, renderer, events, clock and browser.
+// The real backend: SDL2's window, renderer, events, clock and browser, each through its own part.
 #include "sdl_backend.h"
 
-#ifdef _WIN32
-// The program's own main is its entry point, without SDL2main.
-#define SDL_MAIN_HANDLED
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 #include <SDL.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <functional>
-#include <fstream>
-#include <new>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "../message_text.h"
-#include "../platform.h"
-#include "../recording.h"
-#include "../trace.h"
-#include "sdl_renderer_choice.h"
-#include "texels.h"
-#include "x11_calls.h"
-
-namespace {
-
-// SDL keys the game could ask for, as Windows virtual-key codes.
-int VirtualKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return KEY_ENTER;
-    case SDLK_ESCAPE:
-      return KEY_ESCAPE;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_TAB:
-      return 9;
-    case SDLK_SPACE:
-      return 32;
-    case SDLK_LEFT:
-      return 37;
-    case SDLK_UP:
-      return 38;
-    case SDLK_RIGHT:
-      return 39;
-    case SDLK_DOWN:
-      return 40;
-    default:
-      break;
-  }
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
-  return -1;
-}
-
-// Events taken from SDL's queue at once, for the input queries to go through one by one.
-constexpr size_t kEventsTakenAtOnce = 64;
-
-bool Opaque(const Picture& picture) {
-  for (size_t i = 3; i < picture.rgba.size(); i += 4) {
-    if (picture.rgba[i] != 255) return false;
-  }
-  return true;
-}
-
-// Set by SIGINT, SIGTERM and the window's close request. SDL's own queue drops events once full,
-// as it is under a flood of input, so a close request must not rely on its quit event.
-volatile std::sig_atomic_t quitRequested = 0;
-
-int NoteQuitEvent(void*, SDL_Event* event) {
-  // Called as each event is posted, before the queue can refuse it.
-  if (event->type == SDL_QUIT) quitRequested = 1;
-  return 1;
-}
-
-
-int MouseButton(Uint8 button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT:
-      return MOUSE_LEFT;
-    case SDL_BUTTON_RIGHT:
-      return 2;
-    case SDL_BUTTON_MIDDLE:
-      return 3;
-    default:
-      return -1;
-  }
-}
-
-}  // namespace
-
-extern "C" void RequestQuit(int) { quitRequested = 1; }
-
-bool SaysOutOfMemory(const char* sdlError) { return std::strcmp(sdlError, "Out of memory") == 0; }
-
-SdlBackend::SdlBackend(SdlOptions options) : options_(options), taken_(kEventsTakenAtOnce) {}
-
-SdlBackend::~SdlBackend() {
-  SDL_DelEventWatch(WatchWindow, this);
-  SDL_DelEventWatch(NoteQuitEvent, nullptr);
-  for (const Texture& texture : textures_) SDL_DestroyTexture(texture.handle);
-  scaled_.Clear();
-  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-}
+SdlBackend::SdlBackend(SdlOptions options) : options_(options) {}
 
 bool SdlBackend::Start(std::string& error) {
   if (!video_.Start(error)) return false;
-  SDL_AddEventWatch(NoteQuitEvent, nullptr);
+  input_.NoteQuitRequests();
   return true;
 }
 
 void SdlBackend::OpenDisplay(const DisplayRequest& request) {
-  width_ = request.width;
-  height_ = request.height;
-  hz_ = request.hz;
-  pointerX_ = width_ / 2;
-  pointerY_ = height_ / 2;
-  // The window opens on the desktop's main monitor; the player may resize it, and the picture is
-  // letterboxed within whatever size it has.
-  Uint32 windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             request.width, request.height, windowFlags);
-  if (window_ == nullptr) throw DisplayError(SDL_GetError());
-  if (request.icon != nullptr) {
-    const Picture& icon = *request.icon;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (surface != nullptr) {
-      SDL_SetWindowIcon(window_, surface);
-      SDL_FreeSurface(surface);
-    }
-  }
-  // On a scaled desktop the game's pixels would make a tiny window: it opens at the largest whole
-  // multiple of the picture that fits the work area.
-  if (DesktopScale(window_) > 1.0) {
-    SDL_Rect area;
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &area) == 0) {
-      int multiple = std::max(1, std::min(area.w / width_, area.h / height_));
-      SDL_SetWindowSize(window_, width_ * multiple, height_ * multiple);
-      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-  }
-  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-  SDL_AddEventWatch(WatchWindow, this);
-  fullScreen_ = request.fullScreen && !options_.windowed;
-  if (fullScreen_) EnterFullScreen();
-
-  ChosenRenderer chosen = ChooseRenderer(window_);
-  renderer_ = chosen.renderer;
-  vsync_ = chosen.vsync;
-  // The game draws in its own pixels; a larger display shows them scaled to fit, letterboxed.
-  SDL_RenderSetLogicalSize(renderer_, request.width, request.height);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  // A GPU scales each sprite at no cost worth saving; the software renderer gets a canvas. It has
-  // the window's own pixel format: what is blended onto it comes out as on the window, and
-  // scaling it to the window is a plain stretch.
-  SDL_RendererInfo info;
-  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  scaled_.Open(renderer_, width_, height_);
-  if (softwareRenderer_) {
-    for (Uint32 format : {SDL_GetWindowPixelFormat(window_), kTextureFormat}) {
-      canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
-      if (canvas_ != nullptr) break;
-    }
-    if (canvas_ != nullptr) {
-      SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-      SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
-    }
-  }
-  ChooseCanvas();
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  window_.Open(request, options_.windowed);
+  drawing_.Open(window_.Handle(), request.width, request.height);
+  window_.Show();
 }
 
-void SdlBackend::ChooseCanvas() {
-  DrawOnWindow();
-  int w = 0, h = 0;
-  bool sized = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
-  frameOnCanvas_ = canvas_ != nullptr && sized && (w != width_ || h != height_);
-  drawnAtGameSize_ = softwareRenderer_ && (frameOnCanvas_ || (sized && w == width_ && h == height_));
-}
+int SdlBackend::CreateTexture(const Picture& picture, bool filtered) { return drawing_.CreateTexture(picture, filtered); }
 
-void SdlBackend::DrawOnWindow() {
-  if (!canvasTarget_) return;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  canvasTarget_ = false;
-}
-
-void SdlBackend::DrawOnCanvas() {
-  if (!frameOnCanvas_ || canvasTarget_) return;
-  SDL_SetRenderTarget(renderer_, canvas_);
-  canvasTarget_ = true;
-}
-
-void SdlBackend::EnterFullScreen() {
-  // The window covers its monitor at the monitor's own mode, the picture letterboxed: the desktop
-  // is never switched to another mode, so other windows keep their places and nothing is left to
-  // restore, however the game ends.
-  // Without a window manager nobody acts on a full-screen request (SDL would wait a tenth of a
-  // second for one to, at every switch): the window is put over the monitor here instead.
-  if (!WindowManaged(window_)) {
-    SDL_Rect monitor;
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0) PlaceUnmanagedWindow(window_, monitor);
-    return;
-  }
-  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-void SdlBackend::ToggleFullScreen() {
-  fullScreen_ = !fullScreen_;
-  if (fullScreen_) {
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-    EnterFullScreen();
-  } else {
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
-    if (!WindowManaged(window_)) PlaceUnmanagedWindow(window_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h});
-  }
-  // The pointer stays on the same point of the picture while the window takes its new place.
-  keepPointerUntil_ = Millis() + kKeepPointerMillis;
-  KeepPointer();
-}
-
-void SdlBackend::KeepPointer() {
-  DrawOnWindow();
-  int windowX = 0, windowY = 0, left = 0, top = 0, screenX = 0, screenY = 0;
-  SDL_RenderLogicalToWindow(renderer_, pointerX_ + 0.5f, pointerY_ + 0.5f, &windowX, &windowY);
-  SDL_GetWindowPosition(window_, &left, &top);
-  SDL_GetGlobalMouseState(&screenX, &screenY);
-  if (screenX != left + windowX || screenY != top + windowY) SDL_WarpMouseGlobal(left + windowX, top + windowY);
-}
-
-int SdlBackend::WatchWindow(void* backend, SDL_Event* event) {
-  auto* self = static_cast<SdlBackend*>(backend);
-  if (event->type != SDL_WINDOWEVENT) return 0;
-  switch (event->window.event) {
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-      if (!self->hidden_) self->hiddenPacer_.Start(self->Millis(), self->hz_);
-      self->hidden_ = true;
-      break;
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_EXPOSED:
-      self->hidden_ = false;
-      break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      // SDL makes the window's pixels anew, the bars' among them, even at the size it had.
-      self->barsCleared_ = {};
-      break;
-    default:
-      break;
-  }
-  return 0;
-}
-
-Uint32 SdlBackend::TextureFormat(bool opaque) {
-  // The software renderer copies an opaque picture in the window's format as whole rows; from
-  // any other format it converts each texel.
-  Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
-  bool windowFormatFits = SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(windowFormat) &&
-                          !SDL_ISPIXELFORMAT_INDEXED(windowFormat);
-  return softwareRenderer_ && opaque && windowFormatFits ? windowFormat : kTextureFormat;
-}
-
-SDL_Texture* SdlBackend::MakeTextureHandle(const Picture& picture, bool filtered, bool opaque) {
-  Uint32 format = TextureFormat(opaque);
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
-  if (texture == nullptr) {
-    // A picture the renderer cannot take is not drawn; a game without the memory for its
-    // pictures cannot go on.
-    if (SaysOutOfMemory(SDL_GetError())) throw std::bad_alloc();
-    return nullptr;
-  }
-  SDL_UpdateTexture(texture, nullptr, TexturePixels(picture, format).data(), picture.width * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  return texture;
-}
-
-int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
-  bool opaque = Opaque(picture);
-  SDL_Texture* handle = MakeTextureHandle(picture, filtered, opaque);
-  if (handle == nullptr) return -1;
-  textures_.push_back({handle, opaque, filtered, SDL_BLENDMODE_BLEND});
-  int texture = static_cast<int>(textures_.size()) - 1;
-  scaled_.SetPicture(texture, picture, softwareRenderer_ && !opaque && !filtered);
-  return texture;
-}
-
-void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
-  if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
-  Texture& updated = textures_[texture];
-  bool opaque = Opaque(picture);
-  Uint32 format = TextureFormat(opaque);
-  if (format == TextureFormat(updated.opaque)) {
-    SDL_UpdateTexture(updated.handle, nullptr, TexturePixels(picture, format).data(), picture.width * 4);
-  } else if (SDL_Texture* handle = MakeTextureHandle(picture, updated.filtered, opaque)) {
-    SDL_DestroyTexture(updated.handle);
-    updated.handle = handle;
-    updated.blendMode = SDL_BLENDMODE_BLEND;
-  } else {
-    return;
-  }
-  updated.opaque = opaque;
-  scaled_.SetPicture(texture, picture, softwareRenderer_ && !opaque && !updated.filtered);
-}
+void SdlBackend::UpdateTexture(int texture, const Picture& picture) { drawing_.UpdateTexture(texture, picture); }
 
 void SdlBackend::Draw(const SpriteDraw& draw) {
-  if (hidden_) return;
-  if (draw.texture < 0 || draw.texture >= static_cast<int>(textures_.size())) return;
-  DrawOnCanvas();
-  Texture& texture = textures_[draw.texture];
-  const DrawState& state = draw.state;
-  // The mask blend's texture already holds only opaque and clear texels.
-  uint8_t alpha = state.blend == BLEND_MASK ? 255 : state.alpha255;
-  // An opaque picture at full alpha hides what lies below: copying it gives the same pixels as
-  // blending it, at a fraction of the software renderer's cost.
-  int blendMode = texture.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  if (blendMode != texture.blendMode) {
-    SDL_SetTextureBlendMode(texture.handle, static_cast<SDL_BlendMode>(blendMode));
-    texture.blendMode = blendMode;
-  }
-  SDL_SetTextureAlphaMod(texture.handle, alpha);
-  SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
-  // The handle lands at (x, y); the cell is scaled about it and turned clockwise about it.
-  SDL_FRect target{draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
-                   draw.width * state.scaleX, draw.height * state.scaleY};
-  if (state.rotation == 0.0f) {
-    // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
-    int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
-    SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND && drawnAtGameSize_
-                              ? scaled_.Handle(draw.texture, source, width, height)
-                              : nullptr;
-    if (scaled != nullptr) {
-      SDL_SetTextureAlphaMod(scaled, alpha);
-      SDL_FRect placed{target.x, target.y, static_cast<float>(width), static_cast<float>(height)};
-      SDL_RenderCopyF(renderer_, scaled, nullptr, &placed);
-      return;
-    }
-    SDL_RenderCopyF(renderer_, texture.handle, &source, &target);
-    return;
-  }
-  SDL_FPoint centre{draw.handleX * state.scaleX, draw.handleY * state.scaleY};
-  SDL_RenderCopyExF(renderer_, texture.handle, &source, &target, state.rotation, &centre,
-                    SDL_FLIP_NONE);
+  if (window_.Hidden()) return;
+  drawing_.Draw(draw);
 }
 
 void SdlBackend::Clear(uint8_t r, uint8_t g, uint8_t b) {
-  clearRed_ = r;
-  clearGreen_ = g;
-  clearBlue_ = b;
-  if (hidden_) return;
-  DrawOnCanvas();
-  SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
-  SDL_RenderClear(renderer_);
+  drawing_.SetClearColour(r, g, b);
+  if (window_.Hidden()) return;
+  drawing_.Clear();
 }
 
 void SdlBackend::Present(bool waitForSync) {
-  if (hidden_) {
+  if (window_.Hidden()) {
     // Nothing shows, so nothing is drawn or presented; a frame that would have waited for the
     // display's refresh sleeps for it instead.
     if (waitForSync) {
-      int delay = hiddenPacer_.DelayBeforePresent(Millis());
+      int delay = window_.HiddenFrameDelay();
       if (delay > 0) Sleep(delay);
     }
     return;
   }
-  if (waitForSync != vsync_) {
-    SDL_RenderSetVSync(renderer_, waitForSync ? 1 : 0);
-    vsync_ = waitForSync;
-  }
-  if (frameOnCanvas_) {
-    DrawOnWindow();
-    // The window keeps its pixels between frames: the bars need clearing only once the window
-    // has new ones or the clear colour has changed.
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (w != barsCleared_.w || h != barsCleared_.h || clearRed_ != barsCleared_.r ||
-        clearGreen_ != barsCleared_.g || clearBlue_ != barsCleared_.b) {
-      SDL_SetRenderDrawColor(renderer_, clearRed_, clearGreen_, clearBlue_, 255);
-      SDL_RenderClear(renderer_);
-      barsCleared_ = {w, h, clearRed_, clearGreen_, clearBlue_};
-    }
-    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
-  }
-  SDL_RenderPresent(renderer_);
-  scaled_.FramePresented();
-  ChooseCanvas();
+  drawing_.Present(waitForSync);
 }
 
 void SdlBackend::FrameBoundary(int, int32_t) {
   // A close request is honoured after every presented frame, even on screens that read no
   // input; the input events themselves stay queued for the game's next query.
-  PumpEvents();
-  if (quitRequested) throw ProgramQuit{};
-  if (Millis() < keepPointerUntil_) KeepPointer();
+  input_.PumpEvents();
+  if (input_.QuitRequested()) throw ProgramQuit{};
+  window_.KeepPointerWhilePlacing();
 }
 
 int64_t SdlBackend::Millis() { return static_cast<int64_t>(SDL_GetTicks64()); }
 
 void SdlBackend::Sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
 
-void SdlBackend::PumpEvents() {
-  // Each ask costs a round of system calls, and the game asks for input many times a frame (a
-  // level, once for each balloon): within the same millisecond the events already taken serve.
-  int64_t now = Millis();
-  if (now == lastPump_) return;
-  lastPump_ = now;
-  SDL_PumpEvents();
-}
-
-bool SdlBackend::NextInputEvent(InputEvent& event) {
-  using Kind = InputEvent::Kind;
-  // The display server is asked for events only once the batch taken before is used up, and at
-  // most once a call: under a flood the events skipped below could otherwise keep one call going.
-  if (nextTaken_ == takenCount_) {
-    PumpEvents();
-    int count = SDL_PeepEvents(taken_.data(), static_cast<int>(taken_.size()), SDL_GETEVENT,
-                               SDL_FIRSTEVENT, SDL_LASTEVENT);
-    takenCount_ = count > 0 ? static_cast<size_t>(count) : 0;
-    nextTaken_ = 0;
-  }
-  if (quitRequested) {
-    event = InputEvent{Kind::Quit};
-    return true;
-  }
-  while (nextTaken_ < takenCount_) {
-    const SDL_Event& sdl = taken_[nextTaken_++];
-    switch (sdl.type) {
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (sdl.key.repeat != 0) break;
-        bool down = sdl.type == SDL_KEYDOWN;
-        int key = VirtualKey(sdl.key.keysym.sym);
-        // Alt+Enter switches between full screen and a window; the game never sees that Enter.
-        if (key == 13 && (sdl.key.keysym.mod & KMOD_ALT) != 0) {
-          if (down) ToggleFullScreen();
-          break;
-        }
-        if (key < 0) break;
-        event = InputEvent{down ? Kind::KeyDown : Kind::KeyUp, key};
-        return true;
-      }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        int button = MouseButton(sdl.button.button);
-        if (button < 0) break;
-        event = InputEvent{sdl.type == SDL_MOUSEBUTTONDOWN ? Kind::ButtonDown : Kind::ButtonUp,
-                           button};
-        return true;
-      }
-      case SDL_MOUSEMOTION:
-        // While the window takes its new place after Alt+Enter the pointer is held where it was.
-        if (Millis() < keepPointerUntil_) break;
-        // The renderer maps window pixels to game pixels; positions in the letterbox bars fall
-        // outside, so they are pulled back to the nearest edge.
-        pointerX_ = SDL_clamp(sdl.motion.x, 0, width_ - 1);
-        pointerY_ = SDL_clamp(sdl.motion.y, 0, height_ - 1);
-        event = InputEvent{Kind::Motion, 0, pointerX_, pointerY_};
-        return true;
-      case SDL_WINDOWEVENT:
-        if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          event = InputEvent{Kind::FocusLost};
-          return true;
-        }
-        if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-          event = InputEvent{Kind::FocusGained};
-          return true;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  return false;
-}
+bool SdlBackend::NextInputEvent(InputEvent& event) { return input_.Next(event); }
 
 void SdlBackend::SetPointerVisible(bool visible) {
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlBackend::WarpPointer(int x, int y) {
-  if (window_ == nullptr || renderer_ == nullptr) return;
-  DrawOnWindow();
-  pointerX_ = x;
-  pointerY_ = y;
-  // From game pixels to window pixels through the renderer's letterbox scaling.
-  int windowX = x, windowY = y;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &windowX,
-                            &windowY);
-  SDL_WarpMouseInWindow(window_, windowX, windowY);
-}
+void SdlBackend::WarpPointer(int x, int y) { window_.WarpPointer(x, y); }
 
 void SdlBackend::OpenUrl(const char* url) {
   // A burst of clicks on a link would start a browser for each: an address opens at most once a
@@ -531,11 +84,4 @@ void SdlBackend::WriteConsoleLine(const char* text) {
   std::fputs(text, stdout);
   std::fputs("\r\n", stdout);
   std::fflush(stdout);
-}
-
-SDL_Renderer* SdlBackend::Renderer() { return renderer_; }
-
-SDL_Texture* SdlBackend::TextureHandle(int texture) {
-  if (texture < 0 || texture >= static_cast<int>(textures_.size())) return nullptr;
-  return textures_[texture].handle;
 }

@@ -1,49 +1,33 @@
-// The real backend over SDL2. Exposed for the renderer's own tests, which read pixels back.
+// The real backend over SDL2, composed of its parts: SDL's video, input, window and drawing.
+// Exposed for the renderer's own tests and the benchmarks, which reach the parts through their own
+// interfaces.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "../backend.h"
-#include "../software_pacer.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Rect;
-union SDL_Event;
+#include "sdl_drawing.h"
+#include "sdl_input.h"
+#include "sdl_video.h"
+#include "sdl_window.h"
 
 struct SdlOptions {
   bool windowed = false;  // an 800 x 600 window instead of full screen
 };
 
-// Asks the game to end at its next frame or input query, like the window's close box: the
-// handler of SIGINT and SIGTERM.
-extern "C" void RequestQuit(int);
-
-// Whether a failure SDL reported was for want of memory.
-bool SaysOutOfMemory(const char* sdlError);
-
-// Whether an OpenGL renderer's name (GL_RENDERER) is one drawn by the processor.
-bool SoftwareRasteriser(const std::string& openGlRenderer);
-
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(SdlOptions options);
-  ~SdlBackend() override;
+  ~SdlBackend() override = default;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   // Starts SDL's video; false with the reason when it cannot.
   bool Start(std::string& error);
-  SDL_Renderer* Renderer();
-  // The SDL texture behind a handle from CreateTexture (nullptr for none).
-  SDL_Texture* TextureHandle(int texture);
-  // The pixels of the scaled sprites kept for the software renderer.
-  int64_t ScaledCellPixels() const { return scaledCellPixels_; }
+  // The frames' drawing: its renderer, textures and kept scaled sprites.
+  const SdlDrawing& Drawing() const { return drawing_; }
 
   void OpenDisplay(const DisplayRequest& request) override;
   int CreateTexture(const Picture& picture, bool filtered) override;
@@ -61,103 +45,12 @@ class SdlBackend : public Backend {
   void WriteConsoleLine(const char* text) override;
 
  private:
-  // Makes renderer_ with SDL's renderer `driver` (-1: SDL's choice); false with the reason when
-  // it cannot.
-  bool CreateRenderer(int driver, std::string& failure);
-  // Whether the next frame is drawn on the canvas: with the software renderer, whenever the
-  // window does not show the picture pixel for pixel.
-  void ChooseCanvas();
-  // Points the renderer at the window or at the canvas. SDL maps between the game's pixels and
-  // the window's only while the window is the target.
-  void DrawOnWindow();
-  void DrawOnCanvas();
-  // Asks the display server for events, at most once a clock millisecond.
-  void PumpEvents();
-  void EnterFullScreen();
-  void ToggleFullScreen();
-  // Puts the system pointer back over the game's pointer, where the window now shows it.
-  void KeepPointer();
-  // The format the renderer copies a picture from fastest: the window's own for an opaque picture
-  // on the software renderer.
-  uint32_t TextureFormat(bool opaque);
-  // An SDL texture holding the picture's texels, in that format.
-  SDL_Texture* MakeTextureHandle(const Picture& picture, bool filtered, bool opaque);
-  // The scaled cell ready to draw unscaled, or nullptr where SDL is left to scale it.
-  SDL_Texture* ScaledCellHandle(int texture, const SDL_Rect& source, int width, int height);
-  // Follows the window's visibility as SDL learns of it, on every screen of the game.
-  static int WatchWindow(void* backend, SDL_Event* event);
-
-  // How long after Alt+Enter the window may still be taking its place.
-  static constexpr int64_t kKeepPointerMillis = 1000;
-
   SdlOptions options_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  struct Texture {
-    SDL_Texture* handle;
-    bool opaque;           // every texel has alpha 255
-    bool filtered;         // scaled with linear filtering
-    int blendMode;         // the SDL_BlendMode last set on the handle
-    int width, height;
-    // The texels, ARGB, kept where the software renderer may draw the picture scaled and blended.
-    std::vector<uint32_t> texels;
-  };
-  std::vector<Texture> textures_;
-  bool softwareRenderer_ = false;
-  // The frame is drawn one game pixel to one pixel of the target: a sprite's size is its size on
-  // the target.
-  bool drawnAtGameSize_ = false;
-  // SDL's software renderer scales and blends each texel of a scaled sprite on every draw, at
-  // several times the cost of blending ready pixels: a sprite drawn at the same size in a later
-  // frame (a balloon keeps its size) is scaled once then, and kept while it goes on being drawn.
-  // The slots are reused, so that frames that make no new cell allocate nothing.
-  struct ScaledCell {
-    int texture, x, y, w, h, width, height;  // the cell of the texture, and the size drawn
-    SDL_Texture* handle;                     // nullptr: asked for once so far
-    int64_t lastFrame;                       // the frame that last asked for it; -1: a free slot
-  };
-  std::vector<ScaledCell> scaledCells_;
-  std::vector<uint32_t> scaledTexels_;
-  // A cell not drawn for this many frames is dropped: a second of them.
-  static constexpr int64_t kScaledCellFrames = 85;
-  // The kept cells hold at most this many screens' worth of pixels (level 5's balloons take
-  // 1.4); beyond it SDL scales each draw itself, as a sprite that grows frame by frame
-  // would otherwise keep a cell of each of its sizes.
-  static constexpr int64_t kScaledCellScreens = 4;
-  int64_t scaledCellPixels_ = 0;  // the pixels of the cells kept now
-  int64_t frame_ = 0;  // frames presented
-  // Keeps the picture's texels where its cells may be scaled here.
-  void KeepTexels(Texture& texture, const Picture& picture);
-  // Destroys the scaled cells it names.
-  void DropScaledCells(const std::function<bool(const ScaledCell&)>& dropped);
-  int width_ = 0;
-  int height_ = 0;
-  int hz_ = 85;
-  bool fullScreen_ = false;
-  bool vsync_ = false;
-  // The software renderer scales each sprite to a larger window on its own, which costs far more
-  // than drawing the frame at the game's size and scaling it once: the frame is drawn on this
-  // texture of the game's size, then scaled to the window as it is presented.
-  SDL_Texture* canvas_ = nullptr;
-  bool frameOnCanvas_ = false;   // the frame being drawn goes to the canvas
-  bool canvasTarget_ = false;    // the renderer's target is the canvas now
-  struct {
-    int w, h;
-    uint8_t r, g, b;
-  } barsCleared_{};  // the window size and colour of the letterbox bars last cleared
-  uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
-  int64_t lastPump_ = -1;
-  struct {
-    int x, y, w, h;
-  } windowed_{};  // the window's place and size when not full screen
-  bool hidden_ = false;  // minimised or unmapped: nothing is drawn
-  SoftwarePacer hiddenPacer_;
-  int pointerX_ = 0;  // the game's pointer, in game pixels
-  int pointerY_ = 0;
-  int64_t keepPointerUntil_ = 0;
-  // Events taken from SDL's queue and not yet handed to the platform, in their order.
-  std::vector<SDL_Event> taken_;
-  size_t takenCount_ = 0;
-  size_t nextTaken_ = 0;
+  // Declared in the order they start; each part goes before those it was made before, SDL's video
+  // last of all.
+  SdlVideo video_;
+  SdlInput input_{window_};
+  SdlWindow window_{drawing_};
+  SdlDrawing drawing_;
   std::map<std::string, int64_t> lastOpened_;  // web addresses, by when each last opened
 };

@@ -1,4 +1,6 @@
-#include "x11_connection.h"
+// The X display connection's failures, each told in one line.
+// A display that cannot serve, a lost connection, an X error while the renderer is made.
+#include "x11_calls.h"
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>

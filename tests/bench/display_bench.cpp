@@ -166,7 +166,7 @@ int PacingBenchmark(bool recording) {
   }
   double total = millisBetween(first, frames.size() - 1);
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(sdl.Renderer(), &info);
+  SDL_GetRendererInfo(sdl.Drawing().Renderer(), &info);
   std::printf("renderer %s on %s\n", info.name, SDL_GetCurrentVideoDriver());
   Figure("pacing_interval_ms_median", Median(intervals));
   Figure("pacing_interval_ms_p99", Percentile(intervals, 0.99));
@@ -205,7 +205,7 @@ int CpuBenchmark(bool minimised) {
   double processorAtStart = 0.0;
   BenchClock::time_point start;
   plan.betweenFrames = [&](int frame) {
-    if (frame == 1 + kSettlingFrames && minimised) SDL_MinimizeWindow(SDL_RenderGetWindow(sdl.Renderer()));
+    if (frame == 1 + kSettlingFrames && minimised) SDL_MinimizeWindow(SDL_RenderGetWindow(sdl.Drawing().Renderer()));
     if (frame == 1 + 2 * kSettlingFrames) {
       processorAtStart = processorSeconds();
       start = BenchClock::now();
@@ -215,11 +215,11 @@ int CpuBenchmark(bool minimised) {
   PlayLevelFive(bench);
   double wall = std::chrono::duration<double>(BenchClock::now() - start).count();
   double share = 100.0 * (processorSeconds() - processorAtStart) / wall;
-  SDL_Window* window = SDL_RenderGetWindow(sdl.Renderer());
+  SDL_Window* window = SDL_RenderGetWindow(sdl.Drawing().Renderer());
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(sdl.Renderer(), &info);
+  SDL_GetRendererInfo(sdl.Drawing().Renderer(), &info);
   std::printf("renderer %s on %s, window %d x %d%s\n", info.name, SDL_GetCurrentVideoDriver(), width,
               height, (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 ? ", minimised" : "");
   if (minimised && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0) {

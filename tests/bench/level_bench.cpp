@@ -48,11 +48,11 @@ class BareReplay {
   // Returns the frame's time in microseconds.
   double Frame(const BenchBackend& bench) {
     BenchClock::time_point start = BenchClock::now();
-    SDL_Renderer* renderer = sdl_.Renderer();
+    SDL_Renderer* renderer = sdl_.Drawing().Renderer();
     SDL_SetRenderDrawColor(renderer, bench.ClearRed(), bench.ClearGreen(), bench.ClearBlue(), 255);
     SDL_RenderClear(renderer);
     for (const SpriteDraw& draw : bench.FrameDraws()) {
-      SDL_Texture* texture = sdl_.TextureHandle(draw.texture);
+      SDL_Texture* texture = sdl_.Drawing().TextureHandle(draw.texture);
       float scaleX = draw.state.scaleX, scaleY = draw.state.scaleY;
       SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
       SDL_FRect target{draw.x - draw.handleX * scaleX, draw.y - draw.handleY * scaleY,
@@ -120,7 +120,7 @@ int RenderBenchmark(int frames) {
   PlayLevelFive(bench);
 
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(sdl.Renderer(), &info);
+  SDL_GetRendererInfo(sdl.Drawing().Renderer(), &info);
   std::printf("renderer %s on %s\n", info.name, SDL_GetCurrentVideoDriver());
   std::vector<FrameTiming> measured = Measured(bench);
   std::vector<double> micros = Micros(measured);

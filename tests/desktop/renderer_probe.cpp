@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sdl/sdl_backend.h"
+#include "sdl/sdl_renderer_choice.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int main() {
     return 1;
   }
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(backend.Renderer(), &info);
+  SDL_GetRendererInfo(backend.Drawing().Renderer(), &info);
   std::string openGl = "-";
   if (std::string(info.name) == "opengl") {
     auto getString = reinterpret_cast<const GLubyte*(APIENTRY*)(GLenum)>(SDL_GL_GetProcAddress("glGetString"));

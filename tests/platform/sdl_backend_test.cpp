@@ -27,7 +27,7 @@ class SdlBackendTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(backend_->Start(error)) << error;
     backend_->OpenDisplay({"Cloudpop test", 800, 600, 85, true, nullptr});
-    window_ = SDL_RenderGetWindow(backend_->Renderer());
+    window_ = SDL_RenderGetWindow(backend_->Drawing().Renderer());
     ASSERT_NE(window_, nullptr);
     Read();
   }

@@ -9,6 +9,7 @@
 
 #include "platform.h"
 #include "sdl/sdl_backend.h"
+#include "sdl/sdl_renderer_choice.h"
 #include "test_pictures.h"
 
 namespace {
@@ -50,7 +51,7 @@ class SdlRenderer : public ::testing::Test {
   static Rgb Pixel(int x, int y) {
     uint8_t rgba[4] = {};
     SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(backend_->Renderer(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    SDL_RenderReadPixels(backend_->Drawing().Renderer(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
     return {rgba[0], rgba[1], rgba[2]};
   }
   static inline SdlBackend* backend_ = nullptr;
@@ -169,7 +170,7 @@ TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
       DrawSprite(image, x, y, 0);
     }
     std::vector<uint8_t> shown(800 * 600 * 4);
-    SDL_RenderReadPixels(backend_->Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 800 * 4);
+    SDL_RenderReadPixels(backend_->Drawing().Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 800 * 4);
     ShowFrame(-1);
     return shown;
   };
@@ -197,8 +198,8 @@ TEST_F(SdlRenderer, KeptScaledSpritesHoldAtMostFourScreensOfPixels) {
     }
     ShowFrame(-1);
   }
-  EXPECT_GT(backend_->ScaledCellPixels(), 3 * 780 * 580);
-  EXPECT_LE(backend_->ScaledCellPixels(), 4 * 800 * 600);
+  EXPECT_GT(backend_->Drawing().Scaled().Pixels(), 3 * 780 * 580);
+  EXPECT_LE(backend_->Drawing().Scaled().Pixels(), 4 * 800 * 600);
 }
 
 // A window larger than the picture shows it scaled to fit, letterboxed: what is drawn lands on the
@@ -212,7 +213,7 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
   ASSERT_TRUE(backend.Start(error)) << error;
   InstallBackend(&backend);
   OpenScreen(800, 600, 32, 85, 0);
-  SDL_Window* window = SDL_RenderGetWindow(backend.Renderer());
+  SDL_Window* window = SDL_RenderGetWindow(backend.Drawing().Renderer());
   SDL_SetWindowSize(window, 1920, 1080);  // 1.8 times the picture, bars 240 pixels wide
   ShowFrame(-1);
   static std::vector<unsigned char> png = EncodePng(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});

@@ -20,6 +20,9 @@ weston --backend=x11-backend.so --use-pixman --width=1600 --height=900 --socket=
 started_pids+=($!)
 wait_until 60 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start ($(tail -n 3 "$shots/weston.txt"))"
 
+# Weston draws its pointer where the X pointer last moved within its window, at the top left
+# corner (in a bar) until then: the pointer goes over the picture, where the comparison allows it.
+xdotool mousemove 800 450
 export SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=$socket
 letterbox 0 0 1600 900
 start_game

@@ -6,6 +6,8 @@
 # Usage: console_line_faults.sh CONSOLE_LINE_DRIVER
 set -u
 driver=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/x_session.sh"
 failed=0
 run() {  # label, then the command
   local label=$1
@@ -19,17 +21,18 @@ run() {  # label, then the command
     echo "ok ($label)"
   fi
 }
-errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+errors=$x_session_dir/errors
 for how in closed broken-pipe full; do
   run "dummy display, standard output $how" env SDL_VIDEODRIVER=dummy "$driver" "$how"
 done
-if command -v xvfb-run >/dev/null; then
+# The X server on a display number it chose itself: xvfb-run's search for a free one races with
+# other servers starting at the same time.
+if command -v Xvfb >/dev/null; then
+  start_xvfb 800x600
   for how in closed broken-pipe full; do
-    run "X display, standard output $how" xvfb-run -a -s "-screen 0 800x600x24" \
-      env SDL_RENDER_DRIVER=software "$driver" "$how"
+    run "X display, standard output $how" env SDL_RENDER_DRIVER=software "$driver" "$how"
   done
 else
-  echo "no xvfb-run: the X display runs are left out"
+  echo "no Xvfb: the X display runs are left out"
 fi
 exit $failed

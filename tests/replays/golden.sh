@@ -49,7 +49,7 @@ case $1 in
     build=$2
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    "$build/tests/e2e/play_bot" "$work/bot.script"
+    "$build/tests/support/play_bot" "$work/bot.script"
     sim=$build/game/cloudpop-sim
     # A session of the bot's first FRAMES frames, closed at its end.
     first_frames() { awk -v last="$1" '/^@/ && substr($1, 2) + 0 >= last { exit } { print }' "$work/bot.script"; echo "@$1 quit"; }

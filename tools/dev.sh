@@ -148,9 +148,9 @@ case "${1:-}" in
     if command -v apt-get >/dev/null || command -v emcc >/dev/null; then
       command -v apt-get >/dev/null && install_missing $packages_web_test
       bash "$here/tools/web/build.sh" >/dev/null
-      "$here/tests/bench/run_benchmarks.sh" "$build" "$web_build"
+      "$here/bench/run_benchmarks.sh" "$build" "$web_build"
     else
-      "$here/tests/bench/run_benchmarks.sh" "$build"
+      "$here/bench/run_benchmarks.sh" "$build"
     fi
     ;;
   replays)

@@ -156,7 +156,7 @@ case "${1:-}" in
   replays)
     install_missing $packages_build
     build_all
-    bash "$here/tests/program/golden.sh" regenerate "$build"
+    cmake --build "$build" --target regenerate_replays
     ;;
   windows)
     bash "$here/tools/windows/build.sh"

@@ -5,9 +5,9 @@
 #   golden.sh check CLOUDPOP_SIM NAME OUTPUT_DIR
 #       replays tests/program/replays/NAME.recording and compares; on a mismatch prints the
 #       first line that differs and keeps the trace in OUTPUT_DIR
-#   golden.sh regenerate BUILD_DIR
+#   golden.sh regenerate PLAY_BOT CLOUDPOP_SIM
 #       records every golden session anew with the built play_bot and cloudpop-sim and writes
-#       each expected result from its replay
+#       each expected result from its replay (the build's target regenerate_replays runs this)
 #
 # The sessions: play_bot's whole game, from the splash to "You are the best"; its first 2700
 # frames, a pause in level 2 and the level resumed, ended by a close request; and its first 1300
@@ -47,11 +47,10 @@ case $1 in
     echo "$name: $(tail -n 1 "$out/$name.result")"
     ;;
   regenerate)
-    build=$2
+    bot=$2 sim=$3
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    "$build/tests/support/play_bot" "$work/bot.script"
-    sim=$build/game/cloudpop-sim
+    "$bot" "$work/bot.script"
     # A session of the bot's first FRAMES frames, closed at its end.
     first_frames() { awk -v last="$1" '/^@/ && substr($1, 2) + 0 >= last { exit } { print }' "$work/bot.script"; echo "@$1 quit"; }
     "$sim" --record "$replays/whole_game.recording" "$work/bot.script" >/dev/null
@@ -66,7 +65,7 @@ case $1 in
     done
     ;;
   *)
-    echo "usage: golden.sh check CLOUDPOP_SIM NAME OUTPUT_DIR | regenerate BUILD_DIR" >&2
+    echo "usage: golden.sh check CLOUDPOP_SIM NAME OUTPUT_DIR | regenerate PLAY_BOT CLOUDPOP_SIM" >&2
     exit 2
     ;;
 esac

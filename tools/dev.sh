@@ -5,7 +5,7 @@
 #   bash tools/dev.sh check               build and run the fast tests, for the inner loop
 #   bash tools/dev.sh test                build and run every test
 #   bash tools/dev.sh bench               build and run the benchmarks
-#   bash tools/dev.sh replays             record the golden replays anew (tests/replays)
+#   bash tools/dev.sh replays             record the golden replays anew (tests/program/replays)
 #   bash tools/dev.sh windows             build cloudpop.exe and cloudpop-sim.exe for Windows
 #   bash tools/dev.sh package             build the Debian package and the Windows zip into dist/
 #   bash tools/dev.sh web                 build the game's web page into build-web/page
@@ -128,12 +128,13 @@ case "${1:-}" in
       echo "cloudpop: no mingw-w64 cross compiler: the Windows build and its tests are left out"
     fi
     # The packages, on Debian: built, checked by lintian and the desktop's validators, the .deb
-    # installed, played and removed, the zip's executable inspected (tests/package).
+    # installed, played and removed, the zip's executable inspected
+    # (tests/program/package_test.sh).
     if command -v apt-get >/dev/null; then
       package_status=0
       package_start=$SECONDS
       build_packages >/dev/null &&
-        bash "$here/tests/package/package_test.sh" "$here/dist" "$build" "$windows_build" || package_status=$?
+        bash "$here/tests/program/package_test.sh" "$here/dist" "$build" "$windows_build" || package_status=$?
       echo "cloudpop: the package steps took $((SECONDS - package_start)) s"
       [ "$package_status" = 0 ] || status=$package_status
     fi
@@ -161,15 +162,15 @@ case "${1:-}" in
     if command -v apt-get >/dev/null || command -v emcc >/dev/null; then
       command -v apt-get >/dev/null && install_missing $packages_web_test
       bash "$here/tools/web/build.sh" >/dev/null
-      "$here/tests/bench/run_benchmarks.sh" "$build" "$web_build"
+      "$here/bench/run_benchmarks.sh" "$build" "$web_build"
     else
-      "$here/tests/bench/run_benchmarks.sh" "$build"
+      "$here/bench/run_benchmarks.sh" "$build"
     fi
     ;;
   replays)
     install_missing $packages_build
     build_all
-    bash "$here/tests/replays/golden.sh" regenerate "$build"
+    cmake --build "$build" --target regenerate_replays
     ;;
   windows)
     bash "$here/tools/windows/build.sh"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The web build's figures, measured in headless Chromium on pages served from 127.0.0.1, printed
-as "figure NAME VALUE" lines for tests/bench/run_benchmarks.sh:
+as "figure NAME VALUE" lines for bench/run_benchmarks.sh:
 - the bytes the game's page downloads (every file, as served and as gzip would send it);
 - the time from navigation to the first frame shown, and to the first one with a picture;
 - the level-5 frame cost on the page's canvas (the benchmark page, cloudpop-web-bench).

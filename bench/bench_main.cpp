@@ -1,5 +1,5 @@
 // cloudpop-bench: the game's performance figures, one benchmark per command; each prints
-// "figure NAME VALUE" lines. tests/bench/run_benchmarks.sh runs them all and prints the table.
+// "figure NAME VALUE" lines. bench/run_benchmarks.sh runs them all and prints the table.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -3,11 +3,11 @@
 # line per screen visit (tests/support/screen_visits.awk) and the trace's length and digest.
 #
 #   golden.sh check CLOUDPOP_SIM NAME OUTPUT_DIR
-#       replays tests/replays/NAME.recording and compares; on a mismatch prints the first line
-#       that differs and keeps the trace in OUTPUT_DIR
-#   golden.sh regenerate BUILD_DIR
+#       replays tests/program/replays/NAME.recording and compares; on a mismatch prints the
+#       first line that differs and keeps the trace in OUTPUT_DIR
+#   golden.sh regenerate PLAY_BOT CLOUDPOP_SIM
 #       records every golden session anew with the built play_bot and cloudpop-sim and writes
-#       each expected result from its replay
+#       each expected result from its replay (the build's target regenerate_replays runs this)
 #
 # The sessions: play_bot's whole game, from the splash to "You are the best"; its first 2700
 # frames, a pause in level 2 and the level resumed, ended by a close request; and its first 1300
@@ -15,6 +15,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 visits=$here/../support/screen_visits.awk
+replays=$here/replays
 names=(whole_game pause_resume clock_wrap)
 
 # The expected result of a trace.
@@ -31,13 +32,13 @@ case $1 in
     # A replay that goes another way than its recording stops with an error; what it replayed
     # until then still shows where it went astray.
     status=0
-    "$sim" --replay "$here/$name.recording" >"$trace" 2>"$out/$name.stderr" || status=$?
+    "$sim" --replay "$replays/$name.recording" >"$trace" 2>"$out/$name.stderr" || status=$?
     summarise "$trace" >"$out/$name.result"
-    if ! cmp -s "$here/$name.expected" "$out/$name.result" || ((status != 0)); then
-      line=$(cmp "$here/$name.expected" "$out/$name.result" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
-      [[ -n $line ]] || line=$(($(wc -l <"$here/$name.expected") + 1))
-      echo "$name: the replay differs from tests/replays/$name.expected at line $line" >&2
-      echo "  expected: $(sed -n "${line}p" "$here/$name.expected")" >&2
+    if ! cmp -s "$replays/$name.expected" "$out/$name.result" || ((status != 0)); then
+      line=$(cmp "$replays/$name.expected" "$out/$name.result" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
+      [[ -n $line ]] || line=$(($(wc -l <"$replays/$name.expected") + 1))
+      echo "$name: the replay differs from tests/program/replays/$name.expected at line $line" >&2
+      echo "  expected: $(sed -n "${line}p" "$replays/$name.expected")" >&2
       echo "  replayed: $(sed -n "${line}p" "$out/$name.result")" >&2
       ((status == 0)) || echo "  cloudpop-sim ended with exit code $status: $(cat "$out/$name.stderr")" >&2
       echo "  (trace: $trace)" >&2
@@ -46,26 +47,25 @@ case $1 in
     echo "$name: $(tail -n 1 "$out/$name.result")"
     ;;
   regenerate)
-    build=$2
+    bot=$2 sim=$3
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    "$build/tests/e2e/play_bot" "$work/bot.script"
-    sim=$build/game/cloudpop-sim
+    "$bot" "$work/bot.script"
     # A session of the bot's first FRAMES frames, closed at its end.
     first_frames() { awk -v last="$1" '/^@/ && substr($1, 2) + 0 >= last { exit } { print }' "$work/bot.script"; echo "@$1 quit"; }
-    "$sim" --record "$here/whole_game.recording" "$work/bot.script" >/dev/null
+    "$sim" --record "$replays/whole_game.recording" "$work/bot.script" >/dev/null
     first_frames 2700 >"$work/pause_resume.script"
-    "$sim" --record "$here/pause_resume.recording" "$work/pause_resume.script" >/dev/null
+    "$sim" --record "$replays/pause_resume.recording" "$work/pause_resume.script" >/dev/null
     first_frames 1300 >"$work/clock_wrap.script"
-    "$sim" --clock $((2147483648 - 11800)) --record "$here/clock_wrap.recording" "$work/clock_wrap.script" >/dev/null
+    "$sim" --clock $((2147483648 - 11800)) --record "$replays/clock_wrap.recording" "$work/clock_wrap.script" >/dev/null
     for name in "${names[@]}"; do
-      "$sim" --replay "$here/$name.recording" >"$work/$name.trace"
-      summarise "$work/$name.trace" >"$here/$name.expected"
-      echo "$name: $(tail -n 1 "$here/$name.expected")"
+      "$sim" --replay "$replays/$name.recording" >"$work/$name.trace"
+      summarise "$work/$name.trace" >"$replays/$name.expected"
+      echo "$name: $(tail -n 1 "$replays/$name.expected")"
     done
     ;;
   *)
-    echo "usage: golden.sh check CLOUDPOP_SIM NAME OUTPUT_DIR | regenerate BUILD_DIR" >&2
+    echo "usage: golden.sh check CLOUDPOP_SIM NAME OUTPUT_DIR | regenerate PLAY_BOT CLOUDPOP_SIM" >&2
     exit 2
     ;;
 esac

@@ -10,43 +10,12 @@
 #include <ostream>
 
 #include "forwarding_backend.h"
+#include "heap_count.h"
 #include "picture_catalogue.h"
 
 // ---- Allocation counting ----------------------------------------------------------------------
-// Every allocation of the test program is counted, except while the recorder (the backend side)
-// runs: what is left is what the game and the platform's shared layer allocate.
-
-namespace {
-long allocations = 0;
-int notCounted = 0;
-
-struct NotCounted {
-  NotCounted() { ++notCounted; }
-  ~NotCounted() { --notCounted; }
-  NotCounted(const NotCounted&) = delete;
-  NotCounted& operator=(const NotCounted&) = delete;
-};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (notCounted == 0) ++allocations;
-  if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-// The nothrow forms too (std::stable_sort's buffer), or they would come from an allocator other
-// than the one the deletes below return memory to.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (notCounted == 0) ++allocations;
-  return std::malloc(size != 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-long AllocationCount() { return allocations; }
+// Every allocation of the test program is counted (heap_count.h), except while the recorder (the
+// backend side) runs: what is left is what the game and the platform's shared layer allocate.
 
 std::ostream& operator<<(std::ostream& out, const DrawRecord& d) {
   return out << "draw " << d.image << ' ' << d.x << ' ' << d.y << ' ' << d.cell << " blend "
@@ -74,35 +43,35 @@ struct LevelSession::FrameRecorder : ForwardingBackend {
       : ForwardingBackend(backend), frameLimit(limit) {}
 
   void Draw(const SpriteDraw& draw) override {
-    NotCounted guard;
+    HeapNotCounted guard;
     draws.push_back(DrawRecord{draw.imageName, draw.x, draw.y, draw.cell, draw.state.blend,
                                int{draw.state.alpha255}, draw.state.rotation, draw.state.scaleX,
                                draw.state.scaleY, draw.handleX, draw.handleY});
     ForwardingBackend::Draw(draw);
   }
   void Present(bool waitForSync) override {
-    frameAllocations = allocations - frameStart;
+    frameAllocations = HeapAllocations() - frameStart;
     ForwardingBackend::Present(waitForSync);
   }
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override {
     {
-      NotCounted guard;
+      HeapNotCounted guard;
       if (frame > 0) Snapshot(frame, clockWhileDrawn);
       if (frame >= frameLimit) throw FrameLimitReached{};
       ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
     }
-    frameStart = allocations;
+    frameStart = HeapAllocations();
   }
   void SetPointerVisible(bool visible) override {
-    NotCounted guard;
+    HeapNotCounted guard;
     ForwardingBackend::SetPointerVisible(visible);
   }
   void OpenUrl(const char* url) override {
-    NotCounted guard;
+    HeapNotCounted guard;
     ForwardingBackend::OpenUrl(url);
   }
   void WriteConsoleLine(const char* text) override {
-    NotCounted guard;
+    HeapNotCounted guard;
     ForwardingBackend::WriteConsoleLine(text);
   }
 
@@ -142,7 +111,7 @@ LevelSession::LevelSession(const std::string& script, int32_t clockStart, int fr
 LevelSession::~LevelSession() = default;
 
 bool LevelSession::Play(const LevelRow& row) {
-  recorder_->frameStart = allocations;
+  recorder_->frameStart = HeapAllocations();
   try {
     PlayLevel(row.redCount, row.greenCount, row.baseSpeed, row.levelNumber, row.targetScore);
     return true;

@@ -9,8 +9,8 @@ set -euo pipefail
 build=${1:?usage: run_benchmarks.sh BUILD_DIR [WEB_BUILD_DIR]}
 web_build=${2:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-bench=$build/tests/bench/cloudpop-bench
+source_dir=$(cd "$here/.." && pwd)
+bench=$build/bench/cloudpop-bench
 game=$build/game/cloudpop
 for program in "$bench" "$game"; do
   [[ -x $program ]] || { echo "run_benchmarks.sh: $program is not built" >&2; exit 2; }
@@ -119,7 +119,7 @@ fi
 bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.800x600 800x600
 bash -c "$desktop_session" desktop "$source_dir" "$bench" "$game" "$work/figures" desktop.1920x1080 1920x1080
 if [[ -n $web_build ]]; then
-  repeat web 3 python3 "$here/../web/web_figures.py" "$web_build/page" "$web_build/bench"
+  repeat web 3 python3 "$source_dir/tests/web/web_figures.py" "$web_build/page" "$web_build/bench"
 fi
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end" >&2
 

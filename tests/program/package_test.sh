@@ -33,7 +33,7 @@ if [[ $phase == play ]]; then
   icon=$(xprop -id "$window" _NET_WM_ICON)
   [[ ${icon%%$'\n'*} == *"Icon (64 x 64)"* ]] || fail "no 64 x 64 window icon: ${icon:0:80}"
   echo "window $window: $class; _NET_WM_ICON: 64 x 64"
-  "$linux_build/tests/robustness/send_close" "$window"
+  "$linux_build/tests/program/send_close" "$window"
   expect_game_exit 0 "the close request"
   exit 0
 fi

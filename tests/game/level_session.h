@@ -55,9 +55,6 @@ struct FrameRecord {
   long allocations = 0;  // made by the game (not the backend) since the previous frame
 };
 
-// Counts the program's allocations while a session records (the backend's own are not counted).
-long AllocationCount();
-
 class LevelSession {
  public:
   // A fresh game and platform with the pictures and the font strip loaded and the display open.

@@ -6,7 +6,8 @@
 # the entry in the list of installed apps has the fields Windows shows; the game started through
 # the shortcut's target shows the title menu under Xvfb (game_xvfb.sh); the higher version
 # installed over it leaves one entry and one folder; the entry's quiet uninstall removes the
-# files, the shortcut and the entry, and nothing of the game is left under the prefix.
+# files, the shortcut and the entry; installed and uninstalled again for all users (/AllUsers),
+# it goes into Program Files; and nothing of the game is left under the prefix.
 # Usage: installer.sh WINDOWS_BUILD_DIR ASSETS_DIR OUTPUT_DIR
 # Exit status 77 (skipped) when Wine, makensis, python3, Xvfb, xdotool, xwininfo or ImageMagick is missing.
 set -uo pipefail
@@ -52,8 +53,10 @@ start_menu=$(unix_path "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start M
 temp=$(unix_path "$(windows_variable TEMP)")
 [[ $programs == "$WINEPREFIX"/* && $start_menu == "$WINEPREFIX"/* && $temp == "$WINEPREFIX"/* ]] ||
   fail "the prefix's folders are not known: $programs, $start_menu, $temp"
-# Wine links the desktop to a folder of the host's (its desktop or home).
-desktop=$(unix_path "$(windows_variable USERPROFILE)\\Desktop")
+# Wine links the desktop to the host's own desktop or home: here it is a folder of the prefix's,
+# so that a desktop shortcut stays in the prefix.
+desktop=$(unix_path "$(windows_variable USERPROFILE)")/Desktop
+rm -f "$desktop" && mkdir "$desktop" || fail "no desktop folder of the prefix's own"
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # The game's entries in the list of installed apps under a registry root (HKCU or HKLM): the
@@ -153,23 +156,53 @@ cmp -s "$game" "$build/cloudpop.exe" || fail "no cloudpop.exe after the upgrade"
 echo "upgraded to $next: one entry, one folder without the older version's $dropped, one shortcut"
 
 # ---- Uninstalled -----------------------------------------------------------------------------
-quiet=$(field HKCU QuietUninstallString)
-uninstaller=${quiet#\"} && uninstaller=${uninstaller%%\"*}
-read -ra arguments <<<"${quiet##*\"}"
-"$wine" "$uninstaller" "${arguments[@]}" >"$out/uninstall.log" 2>&1 || fail "the silent uninstall ended with $?"
-# The uninstaller runs from a copy of itself in the temporary folder, which it leaves to Windows
-# to remove at the next start: all of it ends, and then the prefix restarts.
-WINEPREFIX=$WINEPREFIX wineserver -w
-"$wine" wineboot -r >/dev/null 2>&1
-WINEPREFIX=$WINEPREFIX wineserver -w
+# Runs the quiet uninstall command of the game's entry under a registry root. The uninstaller
+# runs from a copy of itself in the temporary folder, which it leaves to Windows to remove at the
+# next start: all of it ends, and then the prefix restarts.
+uninstall_quietly() {  # root
+  local quiet uninstaller arguments
+  quiet=$(field "$1" QuietUninstallString)
+  uninstaller=${quiet#\"} && uninstaller=${uninstaller%%\"*}
+  read -ra arguments <<<"${quiet##*\"}"
+  "$wine" "$uninstaller" "${arguments[@]}" >>"$out/uninstall.log" 2>&1 || fail "$quiet ended with $?"
+  WINEPREFIX=$WINEPREFIX wineserver -w
+  "$wine" wineboot -r >/dev/null 2>&1
+  WINEPREFIX=$WINEPREFIX wineserver -w
+}
+uninstall_quietly HKCU
 [[ -z $(field HKCU DisplayName) ]] || fail "the entry is still there"
 [[ ! -e $folder ]] || fail "left in the game's folder: $(cd "$folder" && find . | paste -sd ' ')"
 [[ ! -e $shortcut ]] || fail "the Start menu shortcut is still there"
+echo "uninstalled: the entry, the folder and the shortcut gone"
+
+# ---- For all users ---------------------------------------------------------------------------
+# Wine's user is an administrator: /AllUsers installs into Program Files, with the Start menu
+# shortcut and the entry that every user has.
+"$wine" "$installer" /S /AllUsers >"$out/install-all-users.log" 2>&1 || fail "the install for all users ended with $?"
+WINEPREFIX=$WINEPREFIX wineserver -w
+everyone=$(field HKLM InstallLocation)
+[[ $(unix_path "$everyone") == "$(unix_path "$(windows_variable ProgramFiles)")/Cloudpop" ]] ||
+  fail "installed for all users in \"$everyone\", not Program Files"
+(($(count_entries HKCU) == 0)) || fail "an entry for the user alone was written by an install for all users"
+cmp -s "$(unix_path "$everyone")/cloudpop.exe" "$build/cloudpop.exe" || fail "the cloudpop.exe for all users is not the one tested"
+common_shortcut=$(unix_path "$(windows_variable ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")/Cloudpop.lnk
+[[ -f $common_shortcut ]] || fail "no Start menu shortcut for all users"
+target=$(link_target "$common_shortcut")
+[[ $target == "$everyone\\cloudpop.exe" ]] || fail "the shortcut for all users points at $target"
+[[ $(field HKLM QuietUninstallString) == "\"$everyone\\Uninstall.exe\" /AllUsers /S" ]] ||
+  fail "the entry for all users uninstalls with $(field HKLM QuietUninstallString)"
+echo "installed for all users in $everyone, its shortcut for all users"
+uninstall_quietly HKLM
+[[ -z $(field HKLM DisplayName) ]] || fail "the entry for all users is still there"
+[[ ! -e $(unix_path "$everyone") ]] || fail "the folder for all users is still there"
+[[ ! -e $common_shortcut ]] || fail "the Start menu shortcut for all users is still there"
+
+# ---- Nothing left ----------------------------------------------------------------------------
 find "$WINEPREFIX" | sort >"$out/after.txt"
-# What the uninstall left: new paths other than the user's programs folder, which Windows has
-# from the start and the installer made here, and the emptied folder of the uninstaller's copy
-# in the temporary folder (NSIS asks for it to be removed at the restart before its contents,
-# so it stays, empty); and any mention of the game in the registry.
+# New paths other than the user's programs folder, which Windows has from the start and the
+# installer made here, and the emptied folders of the uninstaller's copies in the temporary
+# folder (NSIS asks for each to be removed at the restart before its contents, so it stays,
+# empty); and any mention of the game in the registry.
 left=$(comm -13 "$out/before.txt" "$out/after.txt" | while read -r path; do
   [[ $path == "$programs" ]] && continue
   [[ $path == "$temp"/~nsu*.tmp && ${path#"$temp"/} != */* ]] && continue
@@ -178,5 +211,5 @@ done)
 [[ -z $left ]] || fail "left under the prefix: $left"
 mentions=$(grep -i -a -h 'cloudpop\|pipwhistle' "$WINEPREFIX"/*.reg)
 [[ -z $mentions ]] || fail "left in the registry: $mentions"
-echo "uninstalled: no file, shortcut or registry entry of the game left"
+echo "uninstalled both: no file, shortcut or registry entry of the game left"
 echo "PASS"

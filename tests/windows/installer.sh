@@ -9,7 +9,8 @@
 # files, the shortcut and the entry; installed and uninstalled again for all users (/AllUsers),
 # it goes into Program Files; and nothing of the game is left under the prefix.
 # Usage: installer.sh WINDOWS_BUILD_DIR ASSETS_DIR OUTPUT_DIR
-# Exit status 77 (skipped) when Wine, makensis, python3, Xvfb, xdotool, xwininfo or ImageMagick is missing.
+# Exit status 77 (skipped) when Wine, makensis, python3, Xvfb, xdotool, xwininfo or ImageMagick
+# is missing.
 set -uo pipefail
 build=$1 assets=$2 out=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -152,7 +153,8 @@ folders=$(ls "$programs")
 [[ $folders == Cloudpop ]] || fail "after the upgrade the programs folder holds: $folders"
 cmp -s "$game" "$build/cloudpop.exe" || fail "no cloudpop.exe after the upgrade"
 [[ ! -e $folder/$dropped ]] || fail "the older version's $dropped is still there after the upgrade"
-[[ $(ls "$start_menu" | grep -ci cloudpop) == 1 ]] || fail "Start menu after the upgrade: $(ls "$start_menu")"
+shortcuts=$(find "$start_menu" -iname '*cloudpop*' | wc -l)
+((shortcuts == 1)) || fail "after the upgrade the Start menu has $shortcuts shortcuts of the game"
 echo "upgraded to $next: one entry, one folder without the older version's $dropped, one shortcut"
 
 # ---- Uninstalled -----------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #   bash tools/dev.sh bench               build and run the benchmarks
 #   bash tools/dev.sh replays             record the golden replays anew (tests/program/replays)
 #   bash tools/dev.sh windows             build cloudpop.exe and cloudpop-sim.exe for Windows
-#   bash tools/dev.sh package             build the Debian package and the Windows zip into dist/
+#   bash tools/dev.sh package             build the Debian package, the Windows zip and installer into dist/
 #   bash tools/dev.sh web                 build the game's web page into build-web/page
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,8 +35,9 @@ packages_robustness="valgrind clang"
 packages_windows_test="wine wine64"
 # The Debian package: its dependencies worked out from the executable (dpkg-shlibdeps, which CPack
 # runs on the files `file` finds to be programs), Debian's build flags, and the checks the tests
-# run on it. The Windows zip needs the Windows build's own packages only.
-packages_package="dpkg-dev file gzip lintian desktop-file-utils appstream"
+# run on it. The Windows zip needs the Windows build's own packages only, its installer nsis
+# (whose test, among the Windows tests, needs it too).
+packages_package="dpkg-dev file gzip lintian desktop-file-utils appstream nsis"
 # The web build's tests run its page in headless Chromium and its harness under Node (which
 # Emscripten brings; tools/web/build.sh installs Emscripten and the rest of the web build's
 # packages).
@@ -56,7 +57,7 @@ build_all() {
   cmake --build "$build" -j "$(nproc)"
 }
 
-# The Debian package and the Windows zip, through CPack, into dist/.
+# The Debian package, the Windows zip and the Windows installer, through CPack, into dist/.
 build_packages() {
   local package_build=$here/build-package
   # Built apart with Debian's build flags, every hardening one included, as Debian builds its
@@ -68,13 +69,13 @@ build_packages() {
   )
   cmake --build "$package_build" -j "$(nproc)" >/dev/null
   mkdir -p "$here/dist"
-  rm -f "$here"/dist/cloudpop_*.deb "$here"/dist/cloudpop-*-windows-x64.zip
+  rm -f "$here"/dist/cloudpop_*.deb "$here"/dist/cloudpop-*-windows-x64.zip "$here"/dist/cloudpop-*-windows-x64-setup.exe
   (cd "$package_build" && cpack -B "$package_build/cpack" >/dev/null)
   cp "$package_build"/cpack/cloudpop_*.deb "$here/dist/"
   bash "$here/tools/windows/build.sh" >/dev/null
   (cd "$windows_build" && cpack -B "$windows_build/cpack" >/dev/null)
-  cp "$windows_build"/cpack/cloudpop-*-windows-x64.zip "$here/dist/"
-  ls -l "$here"/dist/cloudpop_*.deb "$here"/dist/cloudpop-*-windows-x64.zip
+  cp "$windows_build"/cpack/cloudpop-*-windows-x64.zip "$windows_build"/cpack/cloudpop-*-windows-x64-setup.exe "$here/dist/"
+  ls -l "$here"/dist/cloudpop_*.deb "$here"/dist/cloudpop-*-windows-x64.zip "$here"/dist/cloudpop-*-windows-x64-setup.exe
 }
 
 case "${1:-}" in

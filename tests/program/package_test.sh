@@ -7,7 +7,10 @@
 #     with no file of it left behind;
 #   the Windows zip: its cloudpop.exe is the one the Wine tests ran, a console program carrying
 #     its icon, version and manifest resources, beside README.txt in CR LF and the licences, the
-#     licence of each library linked into it among them.
+#     licence of each library linked into it among them;
+#   the Windows installer (installed under Wine by tests/windows/installer.sh): no larger than
+#     the zip, a 64-bit program that asks for no administrator, carrying the game's icon and a
+#     version like the game's.
 # Usage: package_test.sh DIST LINUX_BUILD WINDOWS_BUILD
 # Installing needs root (or sudo); without it that part is skipped with a message.
 set -euo pipefail
@@ -40,6 +43,7 @@ fi
 
 deb=$(ls "$dist"/cloudpop_*.deb)
 zip=$(ls "$dist"/cloudpop-*-windows-x64.zip)
+installer=$(ls "$dist"/cloudpop-*-windows-x64-setup.exe)
 work=$(mktemp -d)
 installed=
 # A failed check still removes what it installed.
@@ -49,7 +53,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-echo "packages: $(stat -c '%n %s bytes' "$deb" "$zip" | sed "s|$dist/||g" | paste -sd ';' | sed 's/;/; /')"
+echo "packages: $(stat -c '%n %s bytes' "$deb" "$zip" "$installer" | sed "s|$dist/||g" | paste -sd ';' | sed 's/;/; /g')"
 
 # ---- The .deb's checks ------------------------------------------------------------------------
 # Lintian's own complaint about running as root is not about the package.
@@ -176,4 +180,22 @@ grep -q 'level="asInvoker"' "$work/text.txt" || fail "cloudpop.exe's manifest do
 grep -q '<dpiAware[^>]*>true/pm</dpiAware>' "$work/text.txt" || fail "cloudpop.exe's manifest is not DPI-aware"
 echo "zip: cloudpop.exe as tested under Wine, console subsystem, resources: $resources; imports: $imports"
 echo "zip: third-party/ licences of the libraries in cloudpop.exe: ${notices[*]}"
+
+# ---- The Windows installer ---------------------------------------------------------------------
+installer_size=$(stat -c %s "$installer") zip_size=$(stat -c %s "$zip")
+((installer_size <= zip_size)) || fail "the installer ($installer_size bytes) is larger than the zip ($zip_size bytes)"
+headers=$($objdump -p "$installer")
+grep -q 'Magic.*(PE32+)' <<<"$headers" || fail "the installer is not a 64-bit program"
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "the installer is not a windowed program"
+strings "$installer" >"$work/installer-text.txt"
+grep -q 'requestedExecutionLevel level="asInvoker"' "$work/installer-text.txt" ||
+  fail "the installer's manifest asks for more than the user's own rights"
+icon=$(python3 "$(dirname "$0")/../windows/carries_icon.py" "$installer" "$(dirname "$0")/../../assets/icons/icon.ico") ||
+  fail "the installer does not carry the game's icon: $icon"
+strings -e l "$installer" >"$work/installer-utf16.txt"
+for text in "FileVersion" "1.0.0.0" "ProductName" "Cloudpop" "CompanyName" "Pipwhistle Games" \
+  "FileDescription" "Cloudpop Setup" "LegalCopyright" "Copyright (c) 2026 The Cloudpop developers"; do
+  grep -qxF "$text" "$work/installer-utf16.txt" || fail "the installer's version has no \"$text\""
+done
+echo "installer: $installer_size bytes (the zip $zip_size), 64-bit, asInvoker, the game's icon ($icon), version 1.0.0.0"
 echo "package checks passed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The same sources give the same executables: the Windows programs built again from scratch in
-# another folder are byte for byte the ones under test.
+# another folder are byte for byte the ones under test, and so is the installer made from each
+# build (when makensis is installed).
 # Usage: same_binary.sh SOURCE_DIR WINDOWS_BUILD_DIR
 set -uo pipefail
 source_dir=$1 build=$2
@@ -18,5 +19,22 @@ for exe in cloudpop.exe cloudpop-sim.exe; do
     status=1
   fi
 done
+if command -v makensis >/dev/null; then
+  for which in tested again; do
+    folder=$build && [ $which = again ] && folder=$again
+    cpack --config "$folder/CPackConfig.cmake" -G NSIS -B "$again/installer-$which" >"$again.log" 2>&1 ||
+      { echo "FAILED: cpack in $folder: $(tail -n 5 "$again.log")"; status=1; }
+  done
+  rm -f "$again.log"
+  first=$(ls "$again"/installer-tested/*-setup.exe) second=$(ls "$again"/installer-again/*-setup.exe)
+  if [ -n "$first" ] && cmp -s "$first" "$second"; then
+    echo "$(basename "$first"): the same $(stat -c %s "$first") bytes"
+  else
+    echo "FAILED: the installer differs between two builds of the same sources: $(cmp "$first" "$second")"
+    status=1
+  fi
+else
+  echo "installer: not compared, makensis is not installed"
+fi
 [ $status = 0 ] && echo "PASS"
 exit $status

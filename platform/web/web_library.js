@@ -56,6 +56,12 @@ mergeInto(LibraryManager.library, {
       };
       window.addEventListener('keydown', onKey);
       window.addEventListener('keyup', onKey);
+      // The page's pause control: a tap of Escape, as a keyboard gives it.
+      Module.pressEscape = function() {
+        var escape = cloudpopWeb.virtualKey('Escape');
+        cloudpopWeb.push(kinds.keyDown, escape);
+        cloudpopWeb.push(kinds.keyUp, escape);
+      };
       // Pointer events from every kind of pointer (mouse, touch, pen) become the mouse's input:
       // a press moves the crosshair to it and presses the button, a move drags it, a lift
       // releases it. One pointer aims at a time: presses of others while it is down are ignored,
@@ -260,6 +266,8 @@ mergeInto(LibraryManager.library, {
 
   cloudpop_web_pointer_visible: function(visible) {
     Module.canvas.style.cursor = visible ? '' : 'none';
+    // The page shows its pause control while the game hides the pointer to aim.
+    if (Module.onPointerVisible) Module.onPointerVisible(visible !== 0);
   },
 
   cloudpop_web_open_url: function(url) {

@@ -165,8 +165,15 @@ def main():
             chromium.send("Page.reload")
             chromium.wait_for("navigator.serviceWorker.getRegistration().then(r => r && r.waiting !== null)",
                               "the new build's worker to be installed")
-            chromium.navigate("about:blank")
-            chromium.wait_for("location.href === 'about:blank'", "the old build's page to close")
+            chromium.replace_tab()
+            # The old build's worker gives way once its page is gone for good, which the browser
+            # learns a little after the tab has closed: a page loaded before would still be its.
+            chromium.send("ServiceWorker.enable")
+            chromium.wait_for_event(
+                lambda event: event.get("method") == "ServiceWorker.workerVersionUpdated"
+                and any(version["status"] == "redundant" for version in event["params"]["versions"]),
+                "the old build's worker to give way", 60)
+            chromium.send("Network.enable")
             chromium.navigate(url)
             chromium.wait_for("caches.keys().then(k => k.length === 1 && k[0] !== %r)" % first,
                               "the old build's files to go")

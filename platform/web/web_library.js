@@ -39,6 +39,7 @@ mergeInto(LibraryManager.library, {
       var canvas = Module.canvas;
       var kinds = cloudpopWeb.kinds;
       var buttons = [1, 3, 2];  // DOM's main, auxiliary, secondary: left, middle, right
+      var buttonBits = [1, 4, 2];  // the same buttons in a pointer event's buttons
       var onKey = function(event) {
         // Alt+Enter switches between full screen and the page, as on the desktop; the game
         // never sees that Enter.
@@ -55,22 +56,72 @@ mergeInto(LibraryManager.library, {
       };
       window.addEventListener('keydown', onKey);
       window.addEventListener('keyup', onKey);
-      var onButton = function(event) {
-        var button = buttons[event.button];
-        if (button === undefined) return;
-        var point = cloudpopWeb.gamePoint(event);
-        cloudpopWeb.push(kinds.motion, 0, point[0], point[1]);
-        cloudpopWeb.push(event.type === 'mousedown' ? kinds.buttonDown : kinds.buttonUp, button);
-        if (event.type === 'mousedown') canvas.focus();
-        event.preventDefault();
+      // The page's pause control: a tap of Escape, as a keyboard gives it.
+      Module.pressEscape = function() {
+        var escape = cloudpopWeb.virtualKey('Escape');
+        cloudpopWeb.push(kinds.keyDown, escape);
+        cloudpopWeb.push(kinds.keyUp, escape);
       };
-      canvas.addEventListener('mousedown', onButton);
-      // A button let go outside the canvas still ends its press.
-      window.addEventListener('mouseup', onButton);
-      window.addEventListener('mousemove', function(event) {
+      // Pointer events from every kind of pointer (mouse, touch, pen) become the mouse's input:
+      // a press moves the crosshair to it and presses the button, a move drags it, a lift
+      // releases it. One pointer aims at a time: presses of others while it is down are ignored,
+      // and so are their moves and lifts, so that no button stays held whatever the order the
+      // fingers lift in.
+      var aiming = null;  // the pointer whose press the game holds, or null
+      var held = {};      // the game's buttons that pointer holds
+      var move = function(event) {
         var point = cloudpopWeb.gamePoint(event);
         cloudpopWeb.push(kinds.motion, 0, point[0], point[1]);
+      };
+      var press = function(event) {
+        var button = buttons[event.button];
+        if (button === undefined || held[button]) return;
+        held[button] = true;
+        move(event);
+        cloudpopWeb.push(kinds.buttonDown, button);
+      };
+      var release = function(button) {
+        if (!held[button]) return;
+        delete held[button];
+        cloudpopWeb.push(kinds.buttonUp, button);
+      };
+      var releaseAll = function(event) {
+        if (event.pointerId !== aiming) return;
+        move(event);
+        Object.keys(held).forEach(function(button) { release(Number(button)); });
+        aiming = null;
+      };
+      canvas.addEventListener('pointerdown', function(event) {
+        // No compatibility mouse events, no focus change or gesture by the browser.
+        event.preventDefault();
+        if (aiming !== null && event.pointerId !== aiming) return;
+        aiming = event.pointerId;
+        canvas.focus();
+        press(event);
       });
+      window.addEventListener('pointermove', function(event) {
+        if (aiming === null) {
+          // A hovering mouse or pen moves the crosshair; a finger only while it aims.
+          if (event.isPrimary && event.pointerType !== 'touch') move(event);
+          return;
+        }
+        if (event.pointerId !== aiming) return;
+        // A second button of the aiming mouse changes in a move, not in a press of its own.
+        var button = buttons[event.button];
+        if (button !== undefined) {
+          if (event.buttons & buttonBits[event.button]) {
+            press(event);
+          } else {
+            move(event);
+            release(button);
+          }
+          return;
+        }
+        move(event);
+      });
+      // A button let go outside the canvas still ends its press.
+      window.addEventListener('pointerup', releaseAll);
+      window.addEventListener('pointercancel', releaseAll);
       canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       window.addEventListener('blur', function() { cloudpopWeb.push(kinds.focusLost); });
       window.addEventListener('focus', function() { cloudpopWeb.push(kinds.focusGained); });
@@ -215,6 +266,8 @@ mergeInto(LibraryManager.library, {
 
   cloudpop_web_pointer_visible: function(visible) {
     Module.canvas.style.cursor = visible ? '' : 'none';
+    // The page shows its pause control while the game hides the pointer to aim.
+    if (Module.onPointerVisible) Module.onPointerVisible(visible !== 0);
   },
 
   cloudpop_web_open_url: function(url) {

@@ -55,10 +55,11 @@ def chromium_path():
 
 
 class PageServer:
-    """Serves a folder on 127.0.0.1 at a free port, counting the bytes of every file sent.
-    `served` gives other bytes for some file names (None: not found)."""
+    """Serves a folder on 127.0.0.1 at a free port (or at `port`, to serve another folder at an
+    address the browser knows), counting the bytes of every file sent. `served` gives other bytes
+    for some file names (None: not found)."""
 
-    def __init__(self, folder, served=None):
+    def __init__(self, folder, served=None, port=0):
         self.sent = {}
         served = served or {}
         server = self
@@ -89,7 +90,7 @@ class PageServer:
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+            ("127.0.0.1", port), functools.partial(Handler, directory=folder))
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     @property
@@ -117,8 +118,10 @@ def pipe_above_4():
 class Browser:
     """One headless Chromium with a fresh profile and one page, driven over the DevTools pipe."""
 
-    def __init__(self, width=1000, height=700):
-        self.width, self.height = width, height
+    def __init__(self, width=1000, height=700, phone=False):
+        """A page of width x height CSS pixels; with `phone`, a phone's: three device pixels to
+        one, a mobile viewport and a touch screen of five points."""
+        self.width, self.height, self.phone = width, height, phone
         self.events = []
         self.responses = {}
         self.lock = threading.Condition()
@@ -149,10 +152,16 @@ class Browser:
         self.session = self.send("Target.attachToTarget", targetId=self.target, flatten=True)["sessionId"]
         self.send("Page.enable")
         self.send("Runtime.enable")
-        # The page's viewport exactly this size, whatever the headless window adds around it.
-        self.send("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height,
-                  deviceScaleFactor=1, mobile=False)
+        self.resize(self.width, self.height)
+        if self.phone:
+            self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         return self
+
+    def resize(self, width, height):
+        """The page's viewport exactly this size, whatever the headless window adds around it."""
+        self.width, self.height = width, height
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=3 if self.phone else 1, mobile=self.phone)
 
     def __exit__(self, *exc):
         try:
@@ -263,6 +272,21 @@ class Browser:
         self.send("Target.activateTarget", targetId=self.target, session=False)
         self.wait_for("!document.hidden", "the page to be shown again")
 
+    def replace_tab(self):
+        """Closes the page's tab, as a player closes it, and goes on in a new blank one."""
+        old = self.target
+        self.send("Target.setDiscoverTargets", discover=True, session=False)
+        self.target = self.send("Target.createTarget", url="about:blank", session=False)["targetId"]
+        self.send("Target.closeTarget", targetId=old, session=False)
+        # Gone, with its document: nothing of it is left when the next page loads.
+        self.wait_for_event(lambda event: event.get("method") == "Target.targetDestroyed"
+                            and event["params"]["targetId"] == old, "the old tab to close")
+        self.session = self.send("Target.attachToTarget", targetId=self.target, flatten=True,
+                                 session=False)["sessionId"]
+        self.send("Page.enable")
+        self.send("Runtime.enable")
+        self.resize(self.width, self.height)
+
     def navigate(self, url):
         self.send("Page.navigate", url=url)
 
@@ -279,6 +303,16 @@ class Browser:
         self.mouse("mouseMoved", x, y)
         self.mouse("mousePressed", x, y, "left", 1)
         self.mouse("mouseReleased", x, y, "left", 1)
+
+    def touch(self, kind, *points):
+        """A touch event: touchStart and touchMove with every finger then on the screen, as
+        (x, y, id) (a finger missing from the previous event's lifts), touchEnd with none."""
+        self.send("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"x": x, "y": y, "id": finger} for x, y, finger in points])
+
+    def tap(self, x, y):
+        self.touch("touchStart", (x, y, 0))
+        self.touch("touchEnd")
 
     def key(self, kind, key, code, virtual_key):
         self.send("Input.dispatchKeyEvent", type=kind, key=key, code=code,

@@ -71,18 +71,48 @@ CROSSHAIR = """
 """
 
 WIDTH, HEIGHT = 1000, 700  # the page; the 4:3 picture fills its height, with bars left and right
-SCALE = HEIGHT / 600
-LEFT_BAR = (WIDTH - 800 * SCALE) / 2
+
+# The canvas's box on the page: left, top, width, height.
+CANVAS_BOX = ("(r => [r.left, r.top, r.width, r.height])"
+              "(document.getElementById('game').getBoundingClientRect())")
+
+# The boxes of the page's shown controls and notes that meet the canvas's.
+CONTROLS_ON_PICTURE = """
+(() => {
+  const picture = document.getElementById('game').getBoundingClientRect();
+  return Array.from(document.querySelectorAll('#controls button, #turn')).filter(element => {
+    const box = element.getBoundingClientRect();
+    return box.width > 0 && box.height > 0 && box.left < picture.right && picture.left < box.right &&
+           box.top < picture.bottom && picture.top < box.bottom;
+  }).map(element => element.id);
+})()
+"""
 
 
-def page_point(x, y):
-    """A whole page pixel (as a mouse gives them) over game pixel (x, y)."""
-    return int(LEFT_BAR + (x + 0.5) * SCALE), int((y + 0.5) * SCALE)
+class Picture:
+    """Where the game's 800 x 600 picture lies on the page (the canvas's box)."""
+
+    def __init__(self, chromium):
+        self.left, self.top, width, self.height = chromium.evaluate(CANVAS_BOX)
+        self.scale = width / 800
+
+    def page_point(self, x, y):
+        """A whole page pixel (as a mouse gives them) over game pixel (x, y)."""
+        return int(self.left + (x + 0.5) * self.scale), int(self.top + (y + 0.5) * self.scale)
+
+    def game_point(self, x, y):
+        """The game pixel under page pixel (x, y)."""
+        return int((x - self.left) / self.scale), int((y - self.top) / self.scale)
 
 
-def game_point(x, y):
-    """The game pixel under page pixel (x, y): the canvas is scaled by SCALE past the left bar."""
-    return int((x - LEFT_BAR) / SCALE), int(y / SCALE)
+def make_site(page_dir, assets_dir):
+    """A folder serving the page as built, with the game's pictures beside it (reference/) for
+    the comparisons."""
+    site = tempfile.mkdtemp(prefix="cloudpop-site-")
+    for name in os.listdir(page_dir):
+        os.symlink(os.path.join(page_dir, name), os.path.join(site, name))
+    os.symlink(os.path.join(assets_dir, "images"), os.path.join(site, "reference"))
+    return site
 
 
 def main():
@@ -92,12 +122,7 @@ def main():
         if name.endswith(".png"):
             os.remove(os.path.join(out, name))
 
-    # The page as built, with the game's pictures beside it for the comparisons.
-    site = tempfile.mkdtemp(prefix="cloudpop-site-")
-    for name in os.listdir(page_dir):
-        os.symlink(os.path.join(page_dir, name), os.path.join(site, name))
-    os.symlink(os.path.join(assets_dir, "images"), os.path.join(site, "reference"))
-
+    site = make_site(page_dir, assets_dir)
     with browser.PageServer(site) as server, browser.Browser(WIDTH, HEIGHT) as chromium:
         def difference(picture, area=(0, 0, 800, 600)):
             return chromium.evaluate("%s(%r, %d, %d, %d, %d)" % (DIFFERENCE, picture, *area))
@@ -131,8 +156,16 @@ def main():
         width, height, rows = chromium.screenshot(os.path.join(out, "title.png"))
         if (width, height) != (WIDTH, HEIGHT):
             raise Failure("screenshot of %dx%d" % (width, height))
+        picture = Picture(chromium)
+        page_point, game_point = picture.page_point, picture.game_point
+        if abs(picture.height - HEIGHT) > 0.5:
+            raise Failure("the picture is %.1f high in a page %d high" % (picture.height, HEIGHT))
+        covering = chromium.evaluate(CONTROLS_ON_PICTURE)
+        if covering:
+            raise Failure("the page's %s covers the picture" % ", ".join(covering))
         # Letterboxed: black bars left and right, the picture's own pixels between them.
-        for x, y in ((5, 350), (int(LEFT_BAR) - 2, 100), (WIDTH - 5, 350), (int(WIDTH - LEFT_BAR) + 2, 600)):
+        right = picture.left + 800 * picture.scale
+        for x, y in ((5, 350), (int(picture.left) - 2, 100), (WIDTH - 5, 350), (int(right) + 2, 600)):
             if max(rows[y][x]) > 8:
                 raise Failure("the page at (%d, %d) is %s, not the black bar" % (x, y, rows[y][x]))
         menu_pixel = chromium.evaluate(

@@ -11,20 +11,28 @@ import cairo
 from PIL import Image
 
 from draw import (
-    NAVY, RED, RED_LIGHT, RED_DARK, GREEN, GREEN_LIGHT, GREEN_DARK,
+    NAVY, RED, RED_LIGHT, RED_DARK, GREEN, GREEN_LIGHT, GREEN_DARK, SKY_MID,
     rgb, surface, to_image, polygon, fit_points, set_radial,
 )
 from pictures import balloon_outline
 
 # The sizes of the icon theme's fixed-size folders; the window icon is the 64 px one.
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+# The sizes a web app's manifest names, and the size of its maskable variant.
+WEB_SIZES = (192, 512)
+MASKABLE_SIZE = 512
+# A maskable icon's safe zone: the circle, centred, of this share of the square's side, which
+# every launcher's mask keeps; the square around it is filled with sky, since masks cut into it.
+MASKABLE_SAFE = 0.8
+# The icon's share of the maskable square: its ink, balloons and strings, stays in the safe zone.
+MASKABLE_ICON = 0.72
 # The sizes a Windows icon carries.
 ICO_SIZES = (16, 24, 32, 48, 64, 256)
 SVG_SIZE = 256
 # The one-balloon sizes: body box (odd width, so the string sits on a pixel column) and outline.
 SMALL = {16: ((2, 0, 15, 13), 1.0), 24: ((3, 0, 22, 19), 2.0)}
 # Outline widths of the two-balloon drawings (the SVG is the 256 px one).
-LINE = {32: 2.0, 48: 2.5, 64: 3.0, 128: 5.0, 256: 8.0}
+LINE = {32: 2.0, 48: 2.5, 64: 3.0, 128: 5.0, 192: 6.5, 256: 8.0, 512: 16.0}
 
 
 def balloon(ctx, box, body, light, dark, line, string_end, string_width, sway):
@@ -102,6 +110,19 @@ def icon_picture(size):
     return to_image(surf)
 
 
+def maskable_picture():
+    """The icon on a square of sky, small enough in its middle for any launcher's mask."""
+    size = MASKABLE_SIZE
+    surf, ctx = surface(size, size)
+    ctx.set_source_rgba(*SKY_MID)
+    ctx.paint()
+    inset = size * (1 - MASKABLE_ICON) / 2
+    ctx.translate(inset, inset)
+    ctx.scale(MASKABLE_ICON, MASKABLE_ICON)
+    draw_icon(ctx, size)
+    return to_image(surf)
+
+
 def save_icon_svg(path):
     # cairo writes no dates into SVG files, so the file depends on the drawing only.
     surf = cairo.SVGSurface(path, SVG_SIZE, SVG_SIZE)
@@ -122,7 +143,7 @@ def save_icon_ico(pictures, path):
 
 def checks(folder, expect):
     """Checks the icon files in folder, printing their measurements."""
-    for n in ICON_SIZES:
+    for n in ICON_SIZES + WEB_SIZES:
         img = Image.open("%s/icon-%d.png" % (folder, n))
         expect(img.size == (n, n) and img.mode == "RGBA", "icon-%d.png is %s %s" % (n, img.size, img.mode))
         a = img.getchannel("A")
@@ -142,6 +163,18 @@ def checks(folder, expect):
         print("icon %3d px: ink box %s, %d of %d rim pixels dark, red body %.0f%% of the square"
               % (n, box, dark_rim, len(rim), 100.0 * red / (n * n)))
         expect(dark_rim >= 0.8 * len(rim) and red >= 0.12 * n * n, "icon-%d.png: rim or body too faint" % n)
+    n = MASKABLE_SIZE
+    img = Image.open("%s/icon-maskable-%d.png" % (folder, n)).convert("RGB")
+    expect(img.size == (n, n), "icon-maskable-%d.png is %s" % (n, img.size))
+    sky = tuple(round(c * 255) for c in SKY_MID[:3])
+    px = img.load()
+    ink = [(x, y) for y in range(n) for x in range(n) if px[x, y] != sky]
+    reach = max(math.hypot(x + 0.5 - n / 2, y + 0.5 - n / 2) for x, y in ink) / n
+    print("icon maskable %d px: sky to every edge, ink within %.2f of the side from the centre"
+          % (n, reach))
+    expect(all(px[x, y] == sky for x, y in ((0, 0), (n - 1, 0), (0, n - 1), (n - 1, n - 1))),
+           "icon-maskable-%d.png's corners are not sky" % n)
+    expect(reach <= MASKABLE_SAFE / 2, "icon-maskable-%d.png's ink leaves the safe zone" % n)
     ico = Image.open("%s/icon.ico" % folder)
     expect(sorted(ico.info.get("sizes", ())) == sorted((n, n) for n in ICO_SIZES),
            "icon.ico sizes %s" % (ico.info.get("sizes"),))

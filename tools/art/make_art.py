@@ -30,7 +30,8 @@ import pictures as P  # noqa: E402
 REPO = os.path.dirname(os.path.dirname(HERE))
 ASSETS = os.path.join(REPO, "assets", "images")
 ICONS = os.path.join(REPO, "assets", "icons")
-ICON_FILES = ["icon-%d.png" % n for n in icons.ICON_SIZES] + ["icon.svg", "icon.ico"]
+ICON_FILES = (["icon-%d.png" % n for n in icons.ICON_SIZES + icons.WEB_SIZES]
+              + ["icon-maskable-%d.png" % icons.MASKABLE_SIZE, "icon.svg", "icon.ico"])
 
 
 def listed_pictures():
@@ -85,6 +86,11 @@ def generate(out_dir, icons_dir):
         draw.save_png_rgba(img, os.path.join(icons_dir, "icon-%d.png" % n))
     icons.save_icon_svg(os.path.join(icons_dir, "icon.svg"))
     icons.save_icon_ico(drawn, os.path.join(icons_dir, "icon.ico"))
+    # The web app's icons last: cairo numbers its surfaces, and the SVG carries its number.
+    for n in icons.WEB_SIZES:
+        draw.save_png_rgba(icons.icon_picture(n), os.path.join(icons_dir, "icon-%d.png" % n))
+    draw.save_png_rgba(icons.maskable_picture(),
+                       os.path.join(icons_dir, "icon-maskable-%d.png" % icons.MASKABLE_SIZE))
 
 
 def cells(img, cw, ch):

@@ -20,16 +20,21 @@ weston --backend=x11-backend.so --use-pixman --width=1600 --height=900 --socket=
 started_pids+=($!)
 wait_until 60 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start ($(tail -n 3 "$shots/weston.txt"))"
 
-# Weston draws its pointer where the X pointer last moved within its window, at the top left
-# corner (in a bar) until then: the pointer goes over the picture, where the comparison allows it.
-xdotool mousemove 800 450
 export SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=$socket
 letterbox 0 0 1600 900
 start_game
 wait_for_picture 1-title "$picture" "$assets/images/menu.jpg" 60
-for bar in 200x900+0+0 200x900+1400+0; do
-  (($(count_pixels 1-title "$bar" "r + g + b > 30") == 0)) || fail "1-title: the bar $bar is not black"
-done
+# Weston draws its pointer at the top left corner, inside the left bar, until the X pointer moves
+# within its window: the pointer goes over the picture, where the comparison allows it.
+xdotool mousemove 10 10 mousemove 800 450
+bars_black() {
+  shot 1-title
+  local bar
+  for bar in 200x900+0+0 200x900+1400+0; do
+    (($(count_pixels 1-title "$bar" "r + g + b > 30") == 0)) || return 1
+  done
+}
+wait_until 10 bars_black || fail "1-title: the bars beside the picture are not black"
 read -r x y < <(at 650 475)
 xdotool mousemove "$x" "$y" click 1
 wait_until 10 black_at 2-briefing 100 520 || fail "2-briefing: Play did not lead to the briefing"

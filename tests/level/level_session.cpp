@@ -12,8 +12,8 @@
 #include "picture_catalogue.h"
 
 // ---- Allocation counting ----------------------------------------------------------------------
-// Every allocation of the test program is counted, except while the recorder (the backend side)
-// runs: what is left is what the game and the platform's shared layer allocate.
+// Every allocation of the test program is counted, except while the frame snapshots (the backend
+// side) run: what is left is what the game and the platform's shared layer allocate.
 
 namespace {
 long allocations = 0;
@@ -53,7 +53,7 @@ std::ostream& operator<<(std::ostream& out, const DrawRecord& d) {
              << d.scaleX << ' ' << d.scaleY << " handle " << d.handleX << ' ' << d.handleY;
 }
 
-// ---- The recording backend --------------------------------------------------------------------
+// ---- The snapshotting backend ------------------------------------------------------------------
 
 namespace {
 struct FrameLimitReached {};
@@ -62,14 +62,14 @@ struct FrameLimitReached {};
 // Sits between the platform and SimSession's SimBackend: at each frame boundary records the game
 // state and the frame's draws. The simulated backend allocates only as it writes its trace, so the
 // calls that write it run uncounted.
-struct LevelSession::Recorder : ForwardingBackend {
+struct LevelSession::FrameSnapshots : ForwardingBackend {
   int frameLimit;
   std::vector<FrameRecord> frames;
   std::vector<DrawRecord> draws;
   long frameStart = 0;
   long frameAllocations = 0;
 
-  Recorder(SimBackend& backend, int limit) : ForwardingBackend(backend), frameLimit(limit) {}
+  FrameSnapshots(SimBackend& backend, int limit) : ForwardingBackend(backend), frameLimit(limit) {}
 
   void Draw(const SpriteDraw& draw) override {
     NotCounted guard;
@@ -131,8 +131,8 @@ struct LevelSession::Recorder : ForwardingBackend {
 
 LevelSession::LevelSession(const std::string& script, int32_t clockStart, int frameLimit)
     : sim_(script, clockStart) {
-  recorder_ = std::make_unique<Recorder>(sim_.Backend(), frameLimit);
-  InstallBackend(recorder_.get());  // a fresh platform over the recorder
+  snapshots_ = std::make_unique<FrameSnapshots>(sim_.Backend(), frameLimit);
+  InstallBackend(snapshots_.get());  // a fresh platform over the snapshots
   sim_.StartUp();
   LoadFontStrip(pictures::font_png.location);
 }
@@ -141,30 +141,30 @@ LevelSession::~LevelSession() = default;
 
 bool LevelSession::Play(int32_t redCount, int32_t greenCount, int32_t baseSpeed,
                         int32_t levelNumber, int32_t targetScore) {
-  recorder_->frameStart = allocations;
+  snapshots_->frameStart = allocations;
   try {
     PlayLevel(redCount, greenCount, baseSpeed, levelNumber, targetScore);
     return true;
   } catch (const FrameLimitReached&) {
-    ADD_FAILURE() << "the level was still running after " << recorder_->frameLimit << " frames";
+    ADD_FAILURE() << "the level was still running after " << snapshots_->frameLimit << " frames";
     return false;
   }
 }
 
-const std::vector<FrameRecord>& LevelSession::Frames() const { return recorder_->frames; }
+const std::vector<FrameRecord>& LevelSession::Frames() const { return snapshots_->frames; }
 
 const FrameRecord& LevelSession::Frame(int frame) const {
-  return recorder_->frames.at(static_cast<size_t>(frame - 1));
+  return snapshots_->frames.at(static_cast<size_t>(frame - 1));
 }
 
 std::vector<DrawRecord> LevelSession::TakeDraws() {
-  std::vector<DrawRecord> taken = std::move(recorder_->draws);
-  recorder_->draws.clear();
+  std::vector<DrawRecord> taken = std::move(snapshots_->draws);
+  snapshots_->draws.clear();
   return taken;
 }
 
 int LevelSession::LastBriefingFrame() const {
-  for (const FrameRecord& record : recorder_->frames) {
+  for (const FrameRecord& record : snapshots_->frames) {
     if (record.mouseClicked == 1) return record.frame;
   }
   return 0;

@@ -80,9 +80,9 @@ class LevelSession {
   SimSession& Sim();
 
  private:
-  struct Recorder;
+  struct FrameSnapshots;
   SimSession sim_;
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<FrameSnapshots> snapshots_;
 };
 
 // ---- The game's rules, worked out apart from its code for the checks ---------------------------

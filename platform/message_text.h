@@ -1,4 +1,5 @@
-// Text from outside (a command-line argument, a line of a script) quoted for a one-line message.
+// One-line messages on standard error: the program's name before each, and text from outside (a
+// command-line argument, a line of a script or a recording) quoted for them.
 #pragma once
 
 #include <string>
@@ -8,3 +9,8 @@
 // quote), with what a terminal would act on escaped: control characters as \n, \r, \t or \xNN,
 // bytes that are not UTF-8 as \xNN, and the quote and backslash as \" and \\.
 std::string QuotedForMessage(std::string_view text);
+
+// The name each message starts with ("cloudpop", "cloudpop-sim"): given once by the program's entry.
+void SetProgramName(const char* name);
+// Writes "NAME: TEXT" and a line end on standard error.
+void WriteMessage(const std::string& text);

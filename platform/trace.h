@@ -8,6 +8,10 @@
 
 #include "forwarding_backend.h"
 
+// Thrown when the trace can no longer be written: the run ends there rather than playing on with
+// nothing kept.
+struct TraceUnwritable {};
+
 class TraceWriter {
  public:
   // Writes nothing when `out` is null; `draws` false leaves the draw records out; without

@@ -35,7 +35,6 @@
 
 #include "../message_text.h"
 #include "../platform.h"
-#include "../recording.h"
 #include "../trace.h"
 
 namespace {

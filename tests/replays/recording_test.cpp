@@ -9,7 +9,9 @@
 #include <string>
 
 #include "forwarding_backend.h"
-#include "recording.h"
+#include "recorder.h"
+#include "recording_format.h"
+#include "replayer.h"
 #include "sim/sim_backend.h"
 
 namespace {

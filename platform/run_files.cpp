@@ -1,0 +1,123 @@
+// Opening, playing over and ending the recording and the trace of a program's run.
+#include "run_files.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "message_text.h"
+
+namespace {
+
+// The exit codes for a recording that cannot be replayed, and for a file that cannot be written.
+constexpr int kBadRecording = 2;
+constexpr int kUnwritable = 1;
+
+// One line noting that the recording was made by another build than this one.
+void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
+  RecordingHeader build = ThisBuild();
+  if (recorded.gameVersion == build.gameVersion && recorded.homePage == build.homePage &&
+      recorded.gamePage == build.gamePage) {
+    return;
+  }
+  WriteMessage(std::string("note: ") + path + " was recorded by Cloudpop " + recorded.gameVersion +
+               " (" + recorded.homePage + ", " + recorded.gamePage + "); this is " +
+               build.gameVersion + " (" + build.homePage + ", " + build.gamePage +
+               "), and the replay may differ");
+}
+
+}  // namespace
+
+int RunFiles::Open(const RunFilePaths& paths) {
+  if (paths.replay != nullptr) {
+    std::ifstream in(paths.replay, std::ios::binary);
+    if (!in) {
+      WriteMessage(std::string("cannot read the recording ") + paths.replay + ": " +
+                   std::strerror(errno));
+      return kBadRecording;
+    }
+    try {
+      replay_ = ReadRecording(in, paths.replay);
+    } catch (const RecordingError& error) {
+      WriteMessage(error.what());
+      return kBadRecording;
+    }
+    NoteAnotherBuild(paths.replay, replay_->header);
+  }
+  if (paths.record != nullptr) {
+    recordFile_ = std::fopen(paths.record, "wb");
+    if (recordFile_ == nullptr) {
+      WriteMessage(std::string("cannot write the recording ") + paths.record + ": " +
+                   std::strerror(errno));
+      return kUnwritable;
+    }
+    recordPath_ = paths.record;
+  }
+  if (paths.trace != nullptr) {
+    traceShown_ = QuotedForMessage(paths.trace);
+    traceFile_.open(paths.trace, std::ios::binary);
+    if (!traceFile_) {
+      WriteMessage("cannot write the trace " + traceShown_ + ": " + std::strerror(errno));
+      return kUnwritable;
+    }
+    traceStream_ = &traceFile_;
+  }
+  return 0;
+}
+
+void RunFiles::WatchBackendTrace(std::ostream& stream) {
+  traceStream_ = &stream;
+  traceShown_ = "to standard output";
+}
+
+RunFiles::~RunFiles() {
+  // A recorder closes its file itself.
+  if (!recorder_ && recordFile_ != nullptr) std::fclose(recordFile_);
+}
+
+int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
+                   const std::function<RunOutcome(Backend&)>& run) {
+  Backend* top = &backend;
+  if (replay_) {
+    top = &replayer_.emplace(backend, *replay_, pace);
+  } else if (recordFile_ != nullptr) {
+    top = &recorder_.emplace(backend, recordFile_, recordPath_);
+  }
+  if (traceFile_.is_open()) {
+    traceWriter_.emplace(&traceFile_, true, readProgress);
+    top = &traced_.emplace(*top, *traceWriter_);
+  }
+  try {
+    Finish(run(*top));
+  } catch (const RecordingError& failure) {
+    if (traceStream_ != nullptr) traceStream_->flush();
+    WriteMessage(failure.what());
+    return kBadRecording;
+  } catch (const TraceUnwritable&) {
+    return SayTraceUnwritable();
+  }
+  if (traceStream_ != nullptr && !traceStream_->flush()) return SayTraceUnwritable();
+  return 0;
+}
+
+void RunFiles::Finish(RunOutcome outcome) {
+  if (recorder_) {
+    if (outcome == RunOutcome::Ended) {
+      recorder_->Finish();
+    } else {
+      recorder_->Flush();
+    }
+  }
+  if (traceWriter_) {
+    if (outcome == RunOutcome::Stopped) {
+      traceWriter_->Stopped();
+    } else {
+      traceWriter_->End(0);
+    }
+    traceFile_.flush();
+  }
+}
+
+int RunFiles::SayTraceUnwritable() {
+  WriteMessage("cannot write the trace " + traceShown_);
+  return kUnwritable;
+}

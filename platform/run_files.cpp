@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "message_text.h"
 
@@ -25,7 +26,43 @@ void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
                "), and the replay may differ");
 }
 
+// Whether the two paths name one file: the same device and inode, through links; a file yet to be
+// made is the same as another by its folder and name.
+bool SameFile(const char* a, const char* b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path first(a), second(b);
+  if (fs::exists(first, error) && fs::exists(second, error)) {
+    return fs::equivalent(first, second, error);
+  }
+  if (fs::exists(first, error) || fs::exists(second, error)) return false;
+  fs::path firstFolder = first.parent_path().empty() ? "." : first.parent_path();
+  fs::path secondFolder = second.parent_path().empty() ? "." : second.parent_path();
+  return first.filename() == second.filename() && fs::equivalent(firstFolder, secondFolder, error);
+}
+
 }  // namespace
+
+std::string SharedFileProblem(const RunFilePaths& paths) {
+  struct Named {
+    const char* path;
+    const char* option;
+  };
+  const Named named[] = {{paths.replay, "--replay"},
+                         {paths.record, "--record"},
+                         {paths.trace, "--trace"},
+                         {paths.script, "the script"}};
+  for (size_t i = 0; i < std::size(named); ++i) {
+    for (size_t j = i + 1; j < std::size(named); ++j) {
+      if (named[i].path == nullptr || named[j].path == nullptr) continue;
+      if (SameFile(named[i].path, named[j].path)) {
+        return std::string(named[i].option) + " and " + named[j].option + " name the same file " +
+               QuotedForMessage(named[j].path);
+      }
+    }
+  }
+  return "";
+}
 
 int RunFiles::Open(const RunFilePaths& paths) {
   if (paths.replay != nullptr) {

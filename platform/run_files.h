@@ -18,7 +18,12 @@ struct RunFilePaths {
   const char* replay = nullptr;  // a recorded session, in place of the backend's clock and input
   const char* record = nullptr;  // where to record the session
   const char* trace = nullptr;   // where to write the trace
+  const char* script = nullptr;  // the harness's input script, read by its entry
 };
+
+// The two of the paths that name one file, the same through links, as a usage error says it (no
+// option may write over another's file); empty when each names a file of its own.
+std::string SharedFileProblem(const RunFilePaths& paths);
 
 class RunFiles {
  public:

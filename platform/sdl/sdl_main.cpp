@@ -134,6 +134,7 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   if (paths.record != nullptr && paths.replay != nullptr) {
     return UsageError("--record and --replay go one at a time");
   }
+  if (std::string problem = SharedFileProblem(paths); !problem.empty()) return UsageError(problem);
 #ifdef _WIN32
   SDL_SetMainReady();
   // Binary standard output: the console line ends in exactly CR LF, with no LF translation.

@@ -31,7 +31,7 @@ constexpr int kUsageError = 2;
 struct SimCommandLine {
   SimOptions options;
   RunFilePaths files;
-  const char* scriptPath = nullptr;  // none: standard input
+  const char* scriptPath = nullptr;  // none or "-": standard input
 };
 
 int UsageError(const std::string& problem) {
@@ -76,14 +76,16 @@ std::optional<int> ReadCommandLine(int argc, char** argv, SimCommandLine& line) 
   if (line.files.replay != nullptr && (line.files.record != nullptr || line.scriptPath != nullptr || clockGiven)) {
     return UsageError("--replay takes its input and clock from the recording alone");
   }
+  if (line.scriptPath != nullptr && std::strcmp(line.scriptPath, "-") != 0) line.files.script = line.scriptPath;
+  if (std::string problem = SharedFileProblem(line.files); !problem.empty()) return UsageError(problem);
   return std::nullopt;
 }
 
-// Reads the input script at `path` (none or "-": standard input). Returns 0, or 2 after one line.
+// Reads the input script at `path` (none: standard input). Returns 0, or 2 after one line.
 int ReadScript(const char* path, std::vector<ScriptedEvent>& script) {
   std::string error;
   bool parsed = true;
-  if (path == nullptr || std::strcmp(path, "-") == 0) {
+  if (path == nullptr) {
     parsed = ParseScript(std::cin, script, error);
   } else {
     // A folder opens like a file and reads as nothing: it must not pass for an empty script.
@@ -113,7 +115,7 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   if (int code = files.Open(line.files); code != 0) return code;
   // A replay's recording is its whole input.
   if (line.files.replay == nullptr) {
-    if (int code = ReadScript(line.scriptPath, line.options.script); code != 0) return code;
+    if (int code = ReadScript(line.files.script, line.options.script); code != 0) return code;
   }
 #ifdef _WIN32
   // Binary standard output: the trace is the same bytes on every system, LF line ends included.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "message_text.h"
 
@@ -91,8 +92,7 @@ int RunFiles::Open(const RunFilePaths& paths) {
   }
   if (paths.trace != nullptr) {
     traceShown_ = QuotedForMessage(paths.trace);
-    traceFile_.open(paths.trace, std::ios::binary);
-    if (!traceFile_) {
+    if (!traceFile_.Open(paths.trace)) {
       WriteMessage("cannot write the trace " + traceShown_ + ": " + std::strerror(errno));
       return kUnwritable;
     }
@@ -119,7 +119,7 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
   } else if (recordFile_ != nullptr) {
     top = &recorder_.emplace(backend, recordFile_, recordPath_);
   }
-  if (traceFile_.is_open()) {
+  if (traceFile_.IsOpen()) {
     traceWriter_.emplace(&traceFile_, true, readProgress);
     top = &traced_.emplace(*top, *traceWriter_);
   }
@@ -155,6 +155,7 @@ void RunFiles::Finish(RunOutcome outcome) {
 }
 
 int RunFiles::SayTraceUnwritable() {
-  WriteMessage("cannot write the trace " + traceShown_);
+  std::string reason = traceFile_.Error() != 0 ? std::string(": ") + std::strerror(traceFile_.Error()) : "";
+  WriteMessage("cannot write the trace " + traceShown_ + reason);
   return kUnwritable;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "recording_format.h"
 #include "replayer.h"
 #include "trace.h"
+#include "whole_records_file.h"
 
 struct RunFilePaths {
   const char* replay = nullptr;  // a recorded session, in place of the backend's clock and input
@@ -58,7 +58,7 @@ class RunFiles {
   std::FILE* recordFile_ = nullptr;
   std::string recordPath_;
   std::optional<Recorder> recorder_;
-  std::ofstream traceFile_;
+  WholeRecordsFile traceFile_;
   std::ostream* traceStream_ = nullptr;  // the trace file, or the backend's own trace
   std::string traceShown_;               // the trace, as messages name it
   std::optional<TraceWriter> traceWriter_;

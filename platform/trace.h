@@ -19,7 +19,8 @@ class TraceWriter {
   TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgress)());
 
   void Draw(const SpriteDraw& draw);
-  // Frame 0, the display's opening, is no frame the game showed and has no record.
+  // Frame 0, the display's opening, is no frame the game showed and has no record. Throws
+  // TraceUnwritable once a write has failed: the run ends at the next frame.
   void Frame(int frame, int32_t clockWhileDrawn);
   void Pointer(bool visible);
   void Url(const char* url);

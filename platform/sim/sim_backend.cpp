@@ -2,7 +2,6 @@
 #include "sim_backend.h"
 
 #include <algorithm>
-#include <ostream>
 
 namespace {
 
@@ -45,7 +44,6 @@ void SimBackend::Present(bool waitForSync) {
 }
 
 void SimBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
-  if (options_.trace != nullptr && !*options_.trace) throw TraceUnwritable{};
   if (frame > 0) frames_ = frame;
   trace_.Frame(frame, clockWhileDrawn);
   while (nextScripted_ < options_.script.size() && options_.script[nextScripted_].frame <= frame) {

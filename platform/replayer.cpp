@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "message_text.h"
+
 namespace {
 
 const char* Described(RecordedItem::Kind kind) {
@@ -113,4 +115,10 @@ bool Replayer::NextInputEvent(InputEvent& event) {
     return true;
   }
   return false;
+}
+
+void WithoutLinks::OpenUrl(const char*) {
+  if (said_) return;
+  said_ = true;
+  WriteMessage("links are not opened during a replay");
 }

@@ -37,3 +37,16 @@ class Replayer : public ForwardingBackend {
   int64_t recordedStart_ = 0;
   int64_t realStart_ = 0;
 };
+
+// The backend under a replay in the window: the links the recorded session asked for are not
+// opened in the watcher's browser (a stranger's recording would choose them); the first says so in
+// one line. Above it the trace still records each.
+class WithoutLinks : public ForwardingBackend {
+ public:
+  using ForwardingBackend::ForwardingBackend;
+
+  void OpenUrl(const char* url) override;
+
+ private:
+  bool said_ = false;
+};

@@ -89,8 +89,10 @@ int PlayInTheWindow(const SdlOptions& options, const RunFilePaths& paths, int (*
   struct Forget {
     ~Forget() { savedAtExit = nullptr; }
   } forgetOnReturn;
+  WithoutLinks replayed(backend);
+  Backend& played = paths.replay != nullptr ? static_cast<Backend&>(replayed) : backend;
   try {
-    return files.Play(backend, true, readProgress,
+    return files.Play(played, true, readProgress,
                       [&](Backend& top) { return RunGame(top, startGame); });
   } catch (const DisplayError& failure) {
     return CannotOpenTheDisplay(failure.what());

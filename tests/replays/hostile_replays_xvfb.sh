@@ -3,7 +3,9 @@
 # would spoil it, a table of cases for each group:
 #   - a trace that cannot be written (a full device; a small tmpfs that fills, where the test can
 #     mount one): one line naming the trace and the reason, the run ended at the next frame with
-#     exit code 1, and the trace whole up to its last complete record, as the sim's replay has it.
+#     exit code 1, and the trace whole up to its last complete record, as the sim's replay has it;
+#   - links in the recording (the menu's web address clicked twice): no opener started, one line
+#     saying links are not opened during a replay, each request in the trace, exit code 0.
 # Usage: hostile_replays_xvfb.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING OUTPUT_DIR; exit status 77
 # (skipped) without Xvfb.
 set -euo pipefail
@@ -52,6 +54,25 @@ for entry in "${trace_cases[@]}"; do
     [[ -s $trace && $(tail -c 1 "$trace" | od -An -c) == *'\n'* ]] || failed "$name: the trace ends inside a record"
     cmp -s -n "$(stat -c %s "$trace")" "$trace" "$shots/sim.trace" || failed "$name: the trace is not the replay's"
   fi
+done
+
+# ---- Links ------------------------------------------------------------------------------------
+PATH="$(stand_in_opener "$shots"):$PATH"
+# name | the input script recorded by the sim | the links its trace has
+link_cases=(
+  "the menu's web address clicked twice|@440 move 730 590\n@441 click 1\n@460 click 1\n@480 quit\n|2"
+)
+for entry in "${link_cases[@]}"; do
+  IFS='|' read -r name script links <<<"$entry"
+  printf '%b' "$script" >"$shots/links.script"
+  "$sim" --record "$shots/links.cloudpop" "$shots/links.script" >/dev/null
+  : >"$shots/game-stderr.txt"
+  start_game --windowed --replay "$shots/links.cloudpop" --trace "$shots/links.trace"
+  expect_game_exit 0 "$name"
+  [[ ! -e $shots/opened.txt ]] || failed "$name: the opener was started for $(cat "$shots/opened.txt")"
+  [[ $(cat "$shots/game-stderr.txt") == "cloudpop: links are not opened during a replay" ]] ||
+    failed "$name: standard error says $(head -c 300 "$shots/game-stderr.txt")"
+  [[ $(grep -c '^url ' "$shots/links.trace") == "$links" ]] || failed "$name: the trace has not its $links links"
 done
 
 ((failures == 0)) || exit 1

@@ -21,10 +21,11 @@ void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
       recorded.gamePage == build.gamePage) {
     return;
   }
-  WriteMessage(std::string("note: ") + path + " was recorded by Cloudpop " + recorded.gameVersion +
-               " (" + recorded.homePage + ", " + recorded.gamePage + "); this is " +
-               build.gameVersion + " (" + build.homePage + ", " + build.gamePage +
-               "), and the replay may differ");
+  // The recorded header is a stranger's text: quoted, so that it cannot act on the terminal.
+  WriteMessage(std::string("note: ") + path + " was recorded by Cloudpop " +
+               QuotedForMessage(recorded.gameVersion) + " (" + QuotedForMessage(recorded.homePage) +
+               ", " + QuotedForMessage(recorded.gamePage) + "); this is " + build.gameVersion + " (" +
+               build.homePage + ", " + build.gamePage + "), and the replay may differ");
 }
 
 // Whether the two paths name one file: the same device and inode, through links; a file yet to be

@@ -3,7 +3,8 @@
 # cases for each group:
 #   - two options naming one file (the same path, a symbolic or hard link, a file yet to be made):
 #     a usage error (exit code 2, one line) before anything is opened for writing, every file as
-#     it was.
+#     it was;
+#   - a recording whose header has terminal controls (ESC, BEL): every message shows them escaped.
 # The real game runs here without a display: reaching it would end the run with code 1.
 # Usage: hostile_files.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING WORK_DIR
 set -uo pipefail
@@ -53,6 +54,29 @@ for entry in "${same_file_cases[@]}"; do
   grep -qF -- "$names name the same file" err || fail "$program $args: $(head -c 300 err)"
   [[ $(cat rec script | sha256sum) == "$before" ]] || fail "$program $args: a file was written over"
   [[ ! -e new ]] || fail "$program $args: a file was made"
+done
+
+# ---- A header's text in messages ----------------------------------------------------------------
+# name | the header's lines after the first
+header_cases=(
+  "the game's version|game 9\e[2J\nhome-page a\ngame-page b"
+  "the home page|game 1.0\nhome-page \e]0;title\a\ngame-page b"
+  "the game page|game 1.0\nhome-page a\ngame-page \a\e[H"
+)
+for entry in "${header_cases[@]}"; do
+  IFS='|' read -r name header <<<"$entry"
+  printf "cloudpop-recording 1\n$header\nclock 0 3\nframe 0\n" >crafted
+  for program in game sim; do
+    status=0
+    if [[ $program == sim ]]; then
+      timeout 20 "$sim" --replay crafted >out 2>err || status=$?
+    else
+      timeout 20 "$game" --replay crafted >out 2>err || status=$?
+    fi
+    grep -q 'note: crafted was recorded by' err || fail "$name ($program): no note: $(cat -v err)"
+    ! grep -q $'[\x07\x1b]' err || fail "$name ($program): a terminal control unescaped: $(cat -v err)"
+    grep -qF '\x1B' err || grep -qF '\x07' err || fail "$name ($program): not escaped: $(cat -v err)"
+  done
 done
 
 ((failures == 0)) || exit 1

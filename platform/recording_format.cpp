@@ -2,6 +2,7 @@
 #include "recording_format.h"
 
 #include <istream>
+#include <streambuf>
 
 #include "input_words.h"
 #include "message_text.h"
@@ -29,7 +30,7 @@ bool ParseRecord(const std::vector<std::string>& words, RecordedItem& item) {
     item.kind = Kind::Clock;
     item.value = args[0];
     item.count = args.size() == 2 ? args[1] : 1;
-    return item.count >= 1;
+    return item.count >= 1 && item.count <= kMostRepeats;
   }
   if (name == "frame" && args.size() == 1) {
     item.kind = Kind::Frame;
@@ -39,7 +40,7 @@ bool ParseRecord(const std::vector<std::string>& words, RecordedItem& item) {
   if (name == "queries" && args.size() == 1) {
     item.kind = Kind::Queries;
     item.value = args[0];
-    return item.value >= 1;
+    return item.value >= 1 && item.value <= kMostRepeats;
   }
   if (name == "close" && args.empty()) {
     item.kind = Kind::Close;
@@ -67,29 +68,18 @@ std::string HeaderText(const RecordingHeader& header) {
          "\n";
 }
 
-Recording ReadRecording(std::istream& in, const std::string& name) {
-  Recording recording;
-  recording.name = name;
-  std::string line;
-  int number = 0;
-  // A line counts only with its line end: a session killed while writing leaves a piece of one.
-  auto nextLine = [&]() {
-    if (!std::getline(in, line) || in.eof()) return false;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-  };
-
-  if (!nextLine()) throw RecordingError(name, 1, "not a Cloudpop recording (no first line)");
-  std::vector<std::string> words = SplitWords(line);
+RecordingReader::RecordingReader(std::istream& in, std::string name)
+    : in_(in), name_(std::move(name)) {
+  if (!NextLine()) throw RecordingError(name_, 1, "not a Cloudpop recording (no first line)");
+  std::vector<std::string> words = SplitWords(line_);
   int64_t format = 0;
   if (words.size() != 2 || words[0] != kMagic || !ParseInteger(words[1], format) || format < 1) {
-    throw RecordingError(name, 1, "not a Cloudpop recording: " + QuotedForMessage(line));
+    throw RecordingError(name_, 1, "not a Cloudpop recording: " + QuotedForMessage(line_));
   }
   if (format > kRecordingFormat) {
-    throw RecordingError(name, 1, "recording format " + std::to_string(format) +
-                                      " is newer than this game reads (" +
-                                      std::to_string(kRecordingFormat) + ")");
+    throw RecordingError(name_, 1, "recording format " + std::to_string(format) +
+                                       " is newer than this game reads (" +
+                                       std::to_string(kRecordingFormat) + ")");
   }
   struct HeaderLine {
     const char* key;
@@ -98,25 +88,66 @@ Recording ReadRecording(std::istream& in, const std::string& name) {
   for (const HeaderLine& expected : {HeaderLine{"game", &RecordingHeader::gameVersion},
                                      HeaderLine{"home-page", &RecordingHeader::homePage},
                                      HeaderLine{"game-page", &RecordingHeader::gamePage}}) {
-    if (!nextLine()) throw RecordingError(name, number + 1, "the recording ends inside its header");
-    words = SplitWords(line);
+    if (!NextLine()) throw RecordingError(name_, number_ + 1, "the recording ends inside its header");
+    words = SplitWords(line_);
     if (words.size() != 2 || words[0] != expected.key) {
-      throw RecordingError(name, number, std::string("bad header line (") + expected.key +
-                                             " expected): " + QuotedForMessage(line));
+      throw RecordingError(name_, number_, std::string("bad header line (") + expected.key +
+                                               " expected): " + QuotedForMessage(line_));
     }
-    recording.header.*expected.field = words[1];
+    header_.*expected.field = words[1];
   }
+}
 
-  bool ended = false;
-  while (nextLine()) {
-    RecordedItem item{RecordedItem::Kind::End};
-    item.line = number;
-    if (!ParseRecord(SplitWords(line), item)) {
-      throw RecordingError(name, number, "bad record: " + QuotedForMessage(line));
-    }
-    if (ended) throw RecordingError(name, number, "a record after the end: " + QuotedForMessage(line));
-    ended = item.kind == RecordedItem::Kind::End;
-    recording.items.push_back(item);
+const RecordedItem* RecordingReader::Peek() {
+  if (ahead_.empty() && !ReadRecord()) return nullptr;
+  return &ahead_.front();
+}
+
+void RecordingReader::Take() {
+  if (!ahead_.empty()) ahead_.pop_front();
+}
+
+void RecordingReader::ReadAhead(size_t count) {
+  while (ahead_.size() < count && ReadRecord()) {
   }
-  return recording;
+}
+
+bool RecordingReader::NextLine() {
+  // A line counts only with its line end: a session killed while writing leaves a piece of one.
+  line_.clear();
+  std::streambuf* file = in_.rdbuf();
+  for (int c = file->sbumpc(); c != '\n'; c = file->sbumpc()) {
+    if (c == std::char_traits<char>::eof()) return false;
+    if (line_.size() == kLongestLine) {
+      throw RecordingError(name_, number_ + 1, "a line longer than " + std::to_string(kLongestLine) +
+                                                   " bytes: " + QuotedForMessage(line_));
+    }
+    line_ += static_cast<char>(c);
+  }
+  ++number_;
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  return true;
+}
+
+bool RecordingReader::ReadRecord() {
+  if (atEnd_ || !NextLine()) {
+    atEnd_ = true;
+    return false;
+  }
+  RecordedItem item{RecordedItem::Kind::End};
+  item.line = number_;
+  if (!ParseRecord(SplitWords(line_), item)) {
+    throw RecordingError(name_, number_, "bad record: " + QuotedForMessage(line_));
+  }
+  if (ended_) throw RecordingError(name_, number_, "a record after the end: " + QuotedForMessage(line_));
+  if (item.kind == RecordedItem::Kind::Clock) {
+    if (clockRead_ && item.value < lastClock_) {
+      throw RecordingError(name_, number_, "the clock goes backwards: " + QuotedForMessage(line_));
+    }
+    clockRead_ = true;
+    lastClock_ = item.value;
+  }
+  ended_ = item.kind == RecordedItem::Kind::End;
+  ahead_.push_back(item);
+  return true;
 }

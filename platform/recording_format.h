@@ -19,11 +19,12 @@
 // A recording without `end` was cut short; a last line without its line end is not a record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "backend.h"
 
@@ -49,18 +50,49 @@ struct RecordedItem {
   int line = 0;       // in the file, for messages
 };
 
-struct Recording {
-  std::string name;  // the file, for messages
-  RecordingHeader header;
-  std::vector<RecordedItem> items;
-};
-
 // A recording that cannot be read, or a replay that went another way than the recording: the
 // message names the file and line ("FILE:LINE: PROBLEM").
 struct RecordingError : std::runtime_error {
   RecordingError(const std::string& file, int line, const std::string& problem);
 };
 
-// Reads a whole recording; throws RecordingError for one that is not a recording, is corrupt,
-// ends inside its header or is of a newer format.
-Recording ReadRecording(std::istream& in, const std::string& name);
+// The most readings a clock record, or empty queries a queries record, may stand for: a game
+// reads its clock or input a few times a frame, and a larger count would keep a replay busy for
+// ever on one record.
+inline constexpr int64_t kMostRepeats = 1000000;
+// The longest line a recording may have, its line end left out.
+inline constexpr size_t kLongestLine = 4096;
+
+// Reads a recording a line at a time, as the replay asks for its records, so that memory does not
+// grow with the file. Throws RecordingError for a file that is not a recording, is of a newer
+// format or ends inside its header (as it is made), and for a bad record (as it is read): a line
+// too long, no record, a count out of range, a clock going backwards, a record after the end.
+class RecordingReader {
+ public:
+  RecordingReader(std::istream& in, std::string name);
+
+  const std::string& Name() const { return name_; }
+  const RecordingHeader& Header() const { return header_; }
+  // The next record, not taken; null at the end of the recording.
+  const RecordedItem* Peek();
+  // Takes the record Peek gave.
+  void Take();
+  // Reads up to `count` records now, so that a file whose records are bad from the start is
+  // refused before the run begins.
+  void ReadAhead(size_t count);
+
+ private:
+  bool NextLine();
+  bool ReadRecord();
+
+  std::istream& in_;
+  std::string name_;
+  RecordingHeader header_;
+  std::string line_;
+  int number_ = 0;
+  std::deque<RecordedItem> ahead_;
+  bool atEnd_ = false;     // no more records in the file
+  bool ended_ = false;     // `end` was read
+  bool clockRead_ = false;
+  int64_t lastClock_ = 0;
+};

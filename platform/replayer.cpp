@@ -28,22 +28,24 @@ constexpr char kWentAnotherWay[] = "the game went another way than the recording
 
 }  // namespace
 
-Replayer::Replayer(Backend& inner, const Recording& recording, bool pace)
+Replayer::Replayer(Backend& inner, RecordingReader& recording, bool pace)
     : ForwardingBackend(inner), recording_(recording), pace_(pace) {}
 
 bool Replayer::NextIs(RecordedItem::Kind kind) const {
-  return next_ < recording_.items.size() && recording_.items[next_].kind == kind;
+  const RecordedItem* next = recording_.Peek();
+  return next != nullptr && next->kind == kind;
 }
 
-const RecordedItem& Replayer::Take(RecordedItem::Kind kind) {
-  if (next_ >= recording_.items.size()) throw RunStopped{};
-  const RecordedItem& item = recording_.items[next_];
-  if (item.kind != kind) {
-    throw RecordingError(recording_.name, item.line,
+RecordedItem Replayer::Take(RecordedItem::Kind kind) {
+  const RecordedItem* next = recording_.Peek();
+  if (next == nullptr) throw RunStopped{};
+  if (next->kind != kind) {
+    throw RecordingError(recording_.Name(), next->line,
                          std::string(kWentAnotherWay) + "it asked for " + Described(kind) +
-                             " where the recording has " + Described(item.kind));
+                             " where the recording has " + Described(next->kind));
   }
-  ++next_;
+  RecordedItem item = *next;
+  recording_.Take();
   return item;
 }
 
@@ -55,14 +57,14 @@ void Replayer::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   while (ForwardingBackend::NextInputEvent(own)) {
     if (own.kind == InputEvent::Kind::Quit) throw ProgramQuit{};
   }
-  const RecordedItem& item = Take(RecordedItem::Kind::Frame);
+  RecordedItem item = Take(RecordedItem::Kind::Frame);
   if (item.value != frame) {
-    throw RecordingError(recording_.name, item.line,
+    throw RecordingError(recording_.Name(), item.line,
                          std::string(kWentAnotherWay) + "frame " + std::to_string(frame) +
                              " ended where the recording has frame " + std::to_string(item.value));
   }
   if (NextIs(RecordedItem::Kind::Close)) {
-    ++next_;
+    recording_.Take();
     throw ProgramQuit{};
   }
 }
@@ -71,7 +73,7 @@ int64_t Replayer::Millis() {
   if (clockLeft_ > 0) {
     --clockLeft_;
   } else {
-    const RecordedItem& item = Take(RecordedItem::Kind::Clock);
+    RecordedItem item = Take(RecordedItem::Kind::Clock);
     clockLeft_ = item.count - 1;
     clock_ = item.value;
   }
@@ -107,11 +109,11 @@ bool Replayer::NextInputEvent(InputEvent& event) {
     return false;
   }
   if (NextIs(RecordedItem::Kind::Queries)) {
-    queriesLeft_ = recording_.items[next_++].value - 1;
+    queriesLeft_ = Take(RecordedItem::Kind::Queries).value - 1;
     return false;
   }
   if (NextIs(RecordedItem::Kind::Input)) {
-    event = recording_.items[next_++].input;
+    event = Take(RecordedItem::Kind::Input).input;
     return true;
   }
   return false;

@@ -1,7 +1,6 @@
 // The replayer: a recorded session's clock and input handed to the game in place of the backend's.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "forwarding_backend.h"
@@ -15,7 +14,7 @@
 // recording has next throws RecordingError.
 class Replayer : public ForwardingBackend {
  public:
-  Replayer(Backend& inner, const Recording& recording, bool pace);
+  Replayer(Backend& inner, RecordingReader& recording, bool pace);
 
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
@@ -24,11 +23,10 @@ class Replayer : public ForwardingBackend {
 
  private:
   // The next record, which must be of `kind`; RunStopped at the end of the recording.
-  const RecordedItem& Take(RecordedItem::Kind kind);
+  RecordedItem Take(RecordedItem::Kind kind);
   bool NextIs(RecordedItem::Kind kind) const;
 
-  const Recording& recording_;
-  size_t next_ = 0;
+  RecordingReader& recording_;
   int64_t clock_ = 0;        // the clock record taken last
   int64_t clockLeft_ = 0;    // and its readings still to come
   int64_t queriesLeft_ = 0;  // empty input queries still to come

@@ -13,6 +13,8 @@ namespace {
 // The exit codes for a recording that cannot be replayed, and for a file that cannot be written.
 constexpr int kBadRecording = 2;
 constexpr int kUnwritable = 1;
+// Records read before the run starts: a file bad from its start is refused before a window opens.
+constexpr size_t kRecordsReadAhead = 64;
 
 // One line noting that the recording was made by another build than this one.
 void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
@@ -68,19 +70,20 @@ std::string SharedFileProblem(const RunFilePaths& paths) {
 
 int RunFiles::Open(const RunFilePaths& paths) {
   if (paths.replay != nullptr) {
-    std::ifstream in(paths.replay, std::ios::binary);
-    if (!in) {
+    replayFile_.open(paths.replay, std::ios::binary);
+    if (!replayFile_) {
       WriteMessage(std::string("cannot read the recording ") + paths.replay + ": " +
                    std::strerror(errno));
       return kBadRecording;
     }
     try {
-      replay_ = ReadRecording(in, paths.replay);
+      replay_.emplace(replayFile_, paths.replay);
+      replay_->ReadAhead(kRecordsReadAhead);
     } catch (const RecordingError& error) {
       WriteMessage(error.what());
       return kBadRecording;
     }
-    NoteAnotherBuild(paths.replay, replay_->header);
+    NoteAnotherBuild(paths.replay, replay_->Header());
   }
   if (paths.record != nullptr) {
     recordFile_ = std::fopen(paths.record, "wb");

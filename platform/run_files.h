@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,7 +54,8 @@ class RunFiles {
  private:
   int SayTraceUnwritable();
 
-  std::optional<Recording> replay_;
+  std::ifstream replayFile_;
+  std::optional<RecordingReader> replay_;
   std::optional<Replayer> replayer_;
   std::FILE* recordFile_ = nullptr;
   std::string recordPath_;

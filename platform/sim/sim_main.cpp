@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 
 #include "../input_words.h"
@@ -104,11 +105,8 @@ int ReadScript(const char* path, std::vector<ScriptedEvent>& script) {
   return 0;
 }
 
-}  // namespace
-
-// The harness's command line (kSimUsage).
-int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
-  SetProgramName("cloudpop-sim");
+// The harness's run after its command line.
+int RunHarness(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
   SimCommandLine line;
   if (std::optional<int> code = ReadCommandLine(argc, argv, line)) return *code;
   RunFiles files;
@@ -128,4 +126,17 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   files.WatchBackendTrace(std::cout);
   SimBackend backend(std::move(line.options));
   return files.Play(backend, false, nullptr, [&](Backend& top) { return backend.Run(startGame, &top); });
+}
+
+}  // namespace
+
+// The harness's command line (kSimUsage).
+int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
+  SetProgramName("cloudpop-sim");
+  try {
+    return RunHarness(argc, argv, startGame, readProgress);
+  } catch (const std::bad_alloc&) {
+    WriteMessage("out of memory");
+    return 1;
+  }
 }

@@ -4,7 +4,11 @@
 #   - two options naming one file (the same path, a symbolic or hard link, a file yet to be made):
 #     a usage error (exit code 2, one line) before anything is opened for writing, every file as
 #     it was;
-#   - a recording whose header has terminal controls (ESC, BEL): every message shows them escaped.
+#   - a recording whose header has terminal controls (ESC, BEL): every message shows them escaped;
+#   - files that would take a reader's memory or time (a 1 GiB sparse file, a long line, a huge
+#     file of valid records, a FIFO fed for ever, a huge repeat count): refused by cloudpop-sim at
+#     the line where the fault is met, exit code 2, with a peak memory within a few MB of a normal
+#     replay's (the figures printed).
 # The real game runs here without a display: reaching it would end the run with code 1.
 # Usage: hostile_files.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING WORK_DIR
 set -uo pipefail
@@ -77,6 +81,52 @@ for entry in "${header_cases[@]}"; do
     ! grep -q $'[\x07\x1b]' err || fail "$name ($program): a terminal control unescaped: $(cat -v err)"
     grep -qF '\x1B' err || grep -qF '\x07' err || fail "$name ($program): not escaped: $(cat -v err)"
   done
+done
+
+# ---- Files that would take memory or time ------------------------------------------------------
+header='cloudpop-recording 1\ngame 1.0\nhome-page https://www.example.com/\ngame-page https://www.example.com/games/cloudpop/\n'
+# Runs the sim's replay of $1 (its trace to out, messages to err): prints its exit code and peak
+# resident memory in KiB.
+replay_measured() {
+  python3 -c '
+import resource, subprocess, sys
+with open("out", "wb") as out, open("err", "wb") as err:
+    status = subprocess.run(sys.argv[1:], stdout=out, stderr=err).returncode
+print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' timeout 120 "$sim" --replay "$1" --no-draw
+}
+read -r status normal < <(replay_measured "$golden")
+((status == 0)) || fail "the golden replay: exit code $status"
+echo "peak memory of a normal replay: $normal KiB"
+allowance=$((8 * 1024))  # KiB
+
+make_sparse() { truncate -s 1G "$1"; }
+make_long_line() { { printf "$header"; printf 'clock 0 3\n'; head -c 100000000 /dev/zero | tr '\0' x; printf '\n'; } >"$1"; }
+make_valid_records() { { printf "$header"; yes close | head -n 30000000; } >"$1"; }
+make_fed_fifo() {
+  mkfifo "$1"
+  { printf "$header"; yes 'queries 1'; } >"$1" 2>/dev/null &
+}
+make_huge_count() { printf "${header}clock 0 9000000000000000000\nframe 0\n" >"$1"; }
+make_backwards() { printf "${header}clock 10 3\nframe 0\nclock 9\n" >"$1"; }
+# name | the function that makes the file | the line the message names
+memory_cases=(
+  "a 1 GiB sparse file|make_sparse|1"
+  "a 100 MB line|make_long_line|6"
+  "30 million close records|make_valid_records|5"
+  "a FIFO fed for ever|make_fed_fifo|5"
+  "a huge repeat count|make_huge_count|5"
+  "a clock going backwards|make_backwards|7"
+)
+for entry in "${memory_cases[@]}"; do
+  IFS='|' read -r name make line <<<"$entry"
+  rm -f big
+  "$make" big
+  read -r status peak < <(replay_measured big)
+  echo "peak memory with $name: $peak KiB"
+  ((status == 2)) || fail "$name: exit code $status, not 2: $(head -c 300 err)"
+  grep -q "^cloudpop-sim: big:$line: " err || fail "$name: the message does not name big:$line: $(head -c 300 err)"
+  ((peak <= normal + allowance)) || fail "$name: peak memory $peak KiB, a normal replay's $normal KiB"
+  rm -f big
 done
 
 ((failures == 0)) || exit 1

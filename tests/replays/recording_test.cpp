@@ -93,7 +93,7 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
     recorder.Finish();
   }
   std::ifstream in(path, std::ios::binary);
-  Recording recording = ReadRecording(in, path);
+  RecordingReader recording(in, path);
   SetClock inner;
   inner.now = -5;  // the replay's own clock is not the recording's
   Replayer replayer(inner, recording, false);
@@ -132,7 +132,7 @@ TEST(Recording, ReachesTheFileAtLeastOnceASecondAndWhole) {
 TEST(Recording, ReplayInTheWindowKeepsTheRecordedPace) {
   std::istringstream text(
       "cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\nclock 500 2\nclock 750\n");
-  Recording recording = ReadRecording(text, "paced");
+  RecordingReader recording(text, "paced");
   SetClock inner;
   Replayer replayer(inner, recording, true);
   const int64_t start = inner.now;

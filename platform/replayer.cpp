@@ -1,6 +1,7 @@
 // Replaying a recording: its clock readings and input in place of the backend's, at its pace.
 #include "replayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "message_text.h"
@@ -23,6 +24,11 @@ const char* Described(RecordedItem::Kind kind) {
   }
   return "";
 }
+
+// A replay in the window waits this long at most for any one gap in the recorded clock, in slices
+// short enough for a close request to end it at once.
+constexpr uint64_t kLongestWaitMs = 1000;
+constexpr uint64_t kWaitSliceMs = 20;
 
 constexpr char kWentAnotherWay[] = "the game went another way than the recording: ";
 
@@ -51,12 +57,7 @@ RecordedItem Replayer::Take(RecordedItem::Kind kind) {
 
 void Replayer::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
-  // Input of the backend's own is read, to keep its queue short, and dropped; a close request
-  // ends the replay.
-  InputEvent own;
-  while (ForwardingBackend::NextInputEvent(own)) {
-    if (own.kind == InputEvent::Kind::Quit) throw ProgramQuit{};
-  }
+  DropOwnInput();
   RecordedItem item = Take(RecordedItem::Kind::Frame);
   if (item.value != frame) {
     throw RecordingError(recording_.Name(), item.line,
@@ -77,19 +78,41 @@ int64_t Replayer::Millis() {
     clockLeft_ = item.count - 1;
     clock_ = item.value;
   }
-  int64_t reading = clock_;
-  if (pace_) {
-    if (!paceStarted_) {
-      paceStarted_ = true;
-      recordedStart_ = reading;
-      realStart_ = ForwardingBackend::Millis();
-    }
-    for (int64_t ahead = (reading - recordedStart_) - (ForwardingBackend::Millis() - realStart_);
-         ahead > 0; ahead = (reading - recordedStart_) - (ForwardingBackend::Millis() - realStart_)) {
-      ForwardingBackend::Sleep(static_cast<int>(ahead));
-    }
+  if (pace_) KeepPace(clock_);
+  return clock_;
+}
+
+void Replayer::KeepPace(int64_t reading) {
+  if (!paceStarted_) {
+    paceStarted_ = true;
+    recordedStart_ = reading;
+    realStart_ = ForwardingBackend::Millis();
   }
-  return reading;
+  for (;;) {
+    // Readings never go backwards (the reader checks): the recorded time since the start fits in
+    // 64 bits unsigned whatever the clock's values.
+    uint64_t recordedSince = static_cast<uint64_t>(reading) - static_cast<uint64_t>(recordedStart_);
+    uint64_t realSince = static_cast<uint64_t>(ForwardingBackend::Millis() - realStart_);
+    if (recordedSince <= realSince) return;
+    uint64_t ahead = recordedSince - realSince;
+    if (ahead > kLongestWaitMs) {
+      // A gap in the recorded clock (a machine asleep, a stopped process) is waited out for a
+      // second at most: the schedule moves on by the rest.
+      recordedStart_ = reading - static_cast<int64_t>(realSince + kLongestWaitMs);
+      ahead = kLongestWaitMs;
+    }
+    ForwardingBackend::Sleep(static_cast<int>(std::min<uint64_t>(ahead, kWaitSliceMs)));
+    DropOwnInput();
+  }
+}
+
+void Replayer::DropOwnInput() {
+  // Read to keep the backend's queue short; a close request (the close box, a signal) ends the
+  // replay.
+  InputEvent own;
+  while (ForwardingBackend::NextInputEvent(own)) {
+    if (own.kind == InputEvent::Kind::Quit) throw ProgramQuit{};
+  }
 }
 
 void Replayer::Sleep(int) {

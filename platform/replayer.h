@@ -9,8 +9,9 @@
 // Hands the platform the recorded clock readings and input events in place of the backend's own;
 // everything else goes to the backend. At the recording's end the run stops (RunStopped). With
 // `pace`, each clock reading waits until as much real time has passed since the first as the
-// recording says, so the replay plays at the recorded pace. The backend's own input is read and
-// dropped, but for a close request, which ends the replay. A game that asks for other than the
+// recording says, so the replay plays at the recorded pace; a gap in the recorded clock is waited
+// out for a second at most, the readings handed on as recorded. The backend's own input is read
+// and dropped, in every wait too, but for a close request, which ends the replay. A game that asks for other than the
 // recording has next throws RecordingError.
 class Replayer : public ForwardingBackend {
  public:
@@ -25,6 +26,10 @@ class Replayer : public ForwardingBackend {
   // The next record, which must be of `kind`; RunStopped at the end of the recording.
   RecordedItem Take(RecordedItem::Kind kind);
   bool NextIs(RecordedItem::Kind kind) const;
+  // Waits until the real time since the first reading catches up with the recorded `reading`.
+  void KeepPace(int64_t reading);
+  // Reads the backend's own input; ProgramQuit at a close request.
+  void DropOwnInput();
 
   RecordingReader& recording_;
   int64_t clock_ = 0;        // the clock record taken last

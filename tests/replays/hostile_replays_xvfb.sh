@@ -5,13 +5,17 @@
 #     mount one): one line naming the trace and the reason, the run ended at the next frame with
 #     exit code 1, and the trace whole up to its last complete record, as the sim's replay has it;
 #   - links in the recording (the menu's web address clicked twice): no opener started, one line
-#     saying links are not opened during a replay, each request in the trace, exit code 0.
-# Usage: hostile_replays_xvfb.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING OUTPUT_DIR; exit status 77
-# (skipped) without Xvfb.
+#     saying links are not opened during a replay, each request in the trace, exit code 0;
+#   - a gap in the recorded clock (30 s, an hour, up to the 64-bit limit) after the first frame:
+#     the close box and SIGTERM, sent once the frame shows, end the replay at once (or it ends by
+#     itself a second later, at the recording's end) with exit code 0; cloudpop-sim --max-frames
+#     ends it too.
+# Usage: hostile_replays_xvfb.sh CLOUDPOP CLOUDPOP_SIM SEND_CLOSE GOLDEN_RECORDING OUTPUT_DIR; exit
+# status 77 (skipped) without Xvfb, xdotool or ImageMagick.
 set -euo pipefail
-game=$1 sim=$2 golden=$3 shots=$4
+game=$1 sim=$2 send_close=$3 golden=$4 shots=$5
 . "$(dirname "$0")/../support/x_session.sh"
-skip_without Xvfb
+skip_without Xvfb xdotool import stream
 rm -rf "$shots"
 mkdir -p "$shots"
 start_xvfb 800x600
@@ -73,6 +77,47 @@ for entry in "${link_cases[@]}"; do
   [[ $(cat "$shots/game-stderr.txt") == "cloudpop: links are not opened during a replay" ]] ||
     failed "$name: standard error says $(head -c 300 "$shots/game-stderr.txt")"
   [[ $(grep -c '^url ' "$shots/links.trace") == "$links" ]] || failed "$name: the trace has not its $links links"
+done
+
+# ---- Gaps in the recorded clock -----------------------------------------------------------------
+# The recording up to its first frame, then one clock reading the gap later: the replay ends
+# there (a game that sees the clock jump may go another way than the rest of the recording).
+with_gap() {  # gap file
+  python3 - "$1" "$golden" >"$2" <<'PY'
+import sys
+gap, after = int(sys.argv[1]), False
+for line in open(sys.argv[2]):
+    words = line.split()
+    if after and words[0] == "clock":
+        sys.stdout.write("clock %d\n" % (int(words[1]) + gap))
+        break
+    after = after or line == "frame 1\n"
+    sys.stdout.write(line)
+PY
+}
+# name | the gap in milliseconds
+gap_cases=(
+  "a 30 s gap|30000"
+  "an hour's gap|3600000"
+  "a gap to the 64-bit limit|9223372036854000000"
+)
+frame_shown() { shot frame && (($(count_pixels frame 800x600+0+0 "r + g + b > 0") > 1000)); }
+for entry in "${gap_cases[@]}"; do
+  IFS='|' read -r name gap <<<"$entry"
+  with_gap "$gap" "$shots/gap.cloudpop"
+  status=0
+  timeout 60 "$sim" --replay "$shots/gap.cloudpop" --max-frames 10 >/dev/null 2>"$shots/sim-stderr.txt" || status=$?
+  ((status == 0)) || failed "$name: cloudpop-sim --max-frames: exit code $status: $(head -c 300 "$shots/sim-stderr.txt")"
+  for ending in close term; do
+    : >"$shots/game-stderr.txt"
+    start_game --windowed --replay "$shots/gap.cloudpop"
+    window=$(game_window "$game_pid")
+    # The first frame shown: the replay waits in the gap after it.
+    wait_until 60 frame_shown || fail "$name, $ending: no frame shown"
+    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -TERM "$game_pid"; fi
+    # Within a second, give or take the shell's whole seconds; not after the gap.
+    expect_game_exit 0 "$name, $ending" 2
+  done
 done
 
 ((failures == 0)) || exit 1

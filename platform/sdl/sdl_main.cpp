@@ -64,6 +64,23 @@ int CannotOpenTheDisplay(const char* reason) {
   return 1;
 }
 
+// SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's
+// close box. With `restart`, a system call they interrupt goes on; without, it fails (EINTR).
+void AskQuitOnSignals(bool restart) {
+#ifdef _WIN32
+  (void)restart;  // no call there is restarted after a signal
+  std::signal(SIGINT, RequestQuit);
+  std::signal(SIGTERM, RequestQuit);
+#else
+  struct sigaction action {};
+  action.sa_handler = RequestQuit;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = restart ? SA_RESTART : 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
 // The run's recording and trace, written out as far as the run got when a library ends the program
 // through exit() (Xlib does when the display connection is lost), past every destructor.
 RunFiles* savedAtExit = nullptr;
@@ -80,7 +97,11 @@ int PlayInTheWindow(const SdlOptions& options, const RunFilePaths& paths, int (*
   // Everything the options ask to read or write is checked before the display opens, and after
   // the standard streams are in place, so that no file takes one of their numbers.
   RunFiles files;
-  if (int code = files.Open(paths); code != 0) return code;
+  // A FIFO with no other end keeps open() waiting: a signal must end that wait, not restart it.
+  AskQuitOnSignals(false);
+  int opened = files.Open(paths);
+  AskQuitOnSignals(true);
+  if (opened != 0) return opened;
   SdlBackend backend(options);
   std::string error;
   if (!backend.Start(error)) return CannotOpenTheDisplay(error.c_str());
@@ -142,10 +163,7 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  // SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's
-  // close box.
-  std::signal(SIGINT, RequestQuit);
-  std::signal(SIGTERM, RequestQuit);
+  AskQuitOnSignals(true);
 #ifndef _WIN32
   // A standard stream started closed would hand its number to the next file opened, the display
   // connection's socket among them, and the console line would then go to the display server.

@@ -8,7 +8,9 @@
 #   - files that would take a reader's memory or time (a 1 GiB sparse file, a long line, a huge
 #     file of valid records, a FIFO fed for ever, a huge repeat count): refused by cloudpop-sim at
 #     the line where the fault is met, exit code 2, with a peak memory within a few MB of a normal
-#     replay's (the figures printed).
+#     replay's (the figures printed);
+#   - --replay, --record or --trace on a FIFO with no other end: SIGINT and SIGTERM end the real
+#     game while it waits to open it, with one line.
 # The real game runs here without a display: reaching it would end the run with code 1.
 # Usage: hostile_files.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING WORK_DIR
 set -uo pipefail
@@ -128,6 +130,41 @@ for entry in "${memory_cases[@]}"; do
   ((peak <= normal + allowance)) || fail "$name: peak memory $peak KiB, a normal replay's $normal KiB"
   rm -f big
 done
+
+# ---- Signals while a FIFO opens -----------------------------------------------------------------
+waits_in_open() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == *partner* || $(cat "/proc/$1/wchan" 2>/dev/null) == *fifo* ]]; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_for() {  # seconds command...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+# option | signal
+fifo_cases=("--replay|TERM" "--replay|INT" "--record|TERM" "--trace|INT")
+for entry in "${fifo_cases[@]}"; do
+  IFS='|' read -r option signal <<<"$entry"
+  rm -f fifo
+  mkfifo fifo
+  "$game" "$option" fifo </dev/null >out 2>err &
+  pid=$!
+  if ! wait_for 30 waits_in_open "$pid"; then
+    fail "$option on a FIFO: the game never waited to open it ($(cat "/proc/$pid/wchan" 2>/dev/null))"
+    kill -KILL "$pid"
+    wait "$pid"
+    continue
+  fi
+  kill -"$signal" "$pid"
+  if ! wait_for 5 ended "$pid"; then
+    fail "$option on a FIFO: SIG$signal did not end the wait to open it"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  [[ $(wc -l <err) == 1 ]] || fail "$option on a FIFO, SIG$signal: not one line: $(head -c 300 err)"
+done
+rm -f fifo
 
 ((failures == 0)) || exit 1
 echo "hostile files: every case as expected"

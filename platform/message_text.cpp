@@ -1,7 +1,9 @@
 // One-line messages on standard error, and text from outside quoted for them.
 #include "message_text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -77,4 +79,13 @@ void SetProgramName(const char* name) { programName = name; }
 void WriteMessage(const std::string& text) {
   if (*programName != '\0') std::fprintf(stderr, "%s: ", programName);
   std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+int WriteToStandardOutput(const std::string& text, const char* what) {
+  bool written = std::fputs(text.c_str(), stdout) >= 0;
+  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
+    WriteMessage(std::string("cannot write the ") + what + ": " + std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

@@ -1,5 +1,6 @@
 // One-line messages on standard error: the program's name before each, and text from outside (a
-// command-line argument, a line of a script or a recording) quoted for them.
+// command-line argument, a line of a script or a recording) quoted for them; and the program's
+// help or version on standard output, a failure to write it said in one.
 #pragma once
 
 #include <string>
@@ -14,3 +15,7 @@ std::string QuotedForMessage(std::string_view text);
 void SetProgramName(const char* name);
 // Writes "NAME: TEXT" and a line end on standard error.
 void WriteMessage(const std::string& text);
+
+// Writes the help or the version (`what`) on standard output: exit code 0, or 1 with a message
+// when standard output cannot take it (closed, a full device, a reader gone).
+int WriteToStandardOutput(const std::string& text, const char* what);

@@ -1,6 +1,7 @@
 // Reading a recording's header and records, and writing its header.
 #include "recording_format.h"
 
+#include <ios>
 #include <istream>
 #include <streambuf>
 
@@ -116,7 +117,15 @@ bool RecordingReader::NextLine() {
   // A line counts only with its line end: a session killed while writing leaves a piece of one.
   line_.clear();
   std::streambuf* file = in_.rdbuf();
-  for (int c = file->sbumpc(); c != '\n'; c = file->sbumpc()) {
+  // The C++ library's file buffer throws on a read that fails (a device error, a folder).
+  auto next = [&]() {
+    try {
+      return file->sbumpc();
+    } catch (const std::ios_base::failure&) {
+      throw RecordingError(name_, number_ + 1, "the file cannot be read");
+    }
+  };
+  for (int c = next(); c != '\n'; c = next()) {
     if (c == std::char_traits<char>::eof()) return false;
     if (line_.size() == kLongestLine) {
       throw RecordingError(name_, number_ + 1, "a line longer than " + std::to_string(kLongestLine) +

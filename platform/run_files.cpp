@@ -70,8 +70,14 @@ std::string SharedFileProblem(const RunFilePaths& paths) {
 
 int RunFiles::Open(const RunFilePaths& paths) {
   if (paths.replay != nullptr) {
-    replayFile_.open(paths.replay, std::ios::binary);
-    if (!replayFile_) {
+    // A folder opens like a file and reads as nothing.
+    std::error_code notFolder;
+    if (std::filesystem::is_directory(paths.replay, notFolder)) {
+      errno = EISDIR;
+    } else {
+      replayFile_.open(paths.replay, std::ios::binary);
+    }
+    if (!replayFile_.is_open()) {
       WriteMessage(std::string("cannot read the recording ") + paths.replay + ": " +
                    std::strerror(errno));
       return kBadRecording;

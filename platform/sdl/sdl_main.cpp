@@ -40,17 +40,6 @@ const char kHelp[] =
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
 
-// Writes the help or the version: exit code 0, or 1 with a line on standard error when standard
-// output cannot take it (closed, a full device, a reader gone).
-int WriteToStandardOutput(const std::string& text, const char* what) {
-  bool written = std::fputs(text.c_str(), stdout) >= 0;
-  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
-    WriteMessage(std::string("cannot write the ") + what + ": " + std::strerror(errno));
-    return 1;
-  }
-  return 0;
-}
-
 // A bad command line: one line on standard error, exit code 2.
 int UsageError(const std::string& problem) {
   WriteMessage(problem + " (" + kSynopsis + ")");

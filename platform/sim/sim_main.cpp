@@ -64,8 +64,7 @@ std::optional<int> ReadCommandLine(int argc, char** argv, SimCommandLine& line) 
       if (i + 1 >= argc) return UsageError(arg + " takes a file");
       (arg == "--record" ? line.files.record : line.files.replay) = argv[++i];
     } else if (arg == "--help") {
-      std::cout << "usage: " << kSimUsage << "\n" << kSimHelp;
-      return 0;
+      return WriteToStandardOutput(std::string("usage: ") + kSimUsage + "\n" + kSimHelp, "help");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else if (line.scriptPath != nullptr) {

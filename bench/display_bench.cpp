@@ -18,7 +18,8 @@
 #include "figures.h"
 #include "game.h"
 #include "level_five.h"
-#include "recording.h"
+#include "message_text.h"
+#include "run_files.h"
 #include "sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -136,10 +137,15 @@ int PacingBenchmark(bool recording) {
     close(file);
   }
   {
-    SessionRecordings recordings;
-    if (recordings.Prepare("cloudpop-bench", nullptr, recording ? recordPath : nullptr) != 0) return 1;
-    PlayLevelFive(recordings.Over(bench, true));
-    recordings.Finish(RunOutcome::Ended);
+    SetProgramName("cloudpop-bench");
+    RunFiles files;
+    RunFilePaths paths;
+    paths.record = recording ? recordPath : nullptr;
+    if (files.Open(paths) != 0) return 1;
+    files.Play(bench, true, nullptr, [](Backend& played) {
+      PlayLevelFive(played);
+      return RunOutcome::Ended;
+    });
   }
   if (recording) unlink(recordPath);
 

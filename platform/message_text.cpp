@@ -1,10 +1,15 @@
+// One-line messages on standard error, and text from outside quoted for them.
 #include "message_text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr size_t kMaxCharacters = 80;
+
+const char* programName = "";  // none given: messages without a name
 
 // The length of the UTF-8 sequence starting at `at` (2 to 4), or 0 where the bytes there are no
 // well-formed sequence of a character other than a control character.
@@ -67,4 +72,20 @@ std::string QuotedForMessage(std::string_view text) {
   quoted += '"';
   if (at < text.size()) quoted += "...";
   return quoted;
+}
+
+void SetProgramName(const char* name) { programName = name; }
+
+void WriteMessage(const std::string& text) {
+  if (*programName != '\0') std::fprintf(stderr, "%s: ", programName);
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+int WriteToStandardOutput(const std::string& text, const char* what) {
+  bool written = std::fputs(text.c_str(), stdout) >= 0;
+  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
+    WriteMessage(std::string("cannot write the ") + what + ": " + std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

@@ -1,4 +1,6 @@
-// Text from outside (a command-line argument, a line of a script) quoted for a one-line message.
+// One-line messages on standard error: the program's name before each, and text from outside (a
+// command-line argument, a line of a script or a recording) quoted for them; and the program's
+// help or version on standard output, a failure to write it said in one.
 #pragma once
 
 #include <string>
@@ -8,3 +10,12 @@
 // quote), with what a terminal would act on escaped: control characters as \n, \r, \t or \xNN,
 // bytes that are not UTF-8 as \xNN, and the quote and backslash as \" and \\.
 std::string QuotedForMessage(std::string_view text);
+
+// The name each message starts with ("cloudpop", "cloudpop-sim"): given once by the program's entry.
+void SetProgramName(const char* name);
+// Writes "NAME: TEXT" and a line end on standard error.
+void WriteMessage(const std::string& text);
+
+// Writes the help or the version (`what`) on standard output: exit code 0, or 1 with a message
+// when standard output cannot take it (closed, a full device, a reader gone).
+int WriteToStandardOutput(const std::string& text, const char* what);

@@ -1,3 +1,4 @@
+// Writing the trace's records, and the backend decorator that writes them for a run.
 #include "trace.h"
 
 #include <ostream>
@@ -18,6 +19,7 @@ void TraceWriter::Draw(const SpriteDraw& draw) {
 }
 
 void TraceWriter::Frame(int frame, int32_t clockWhileDrawn) {
+  if (out_ != nullptr && !*out_) throw TraceUnwritable{};
   if (frame <= 0 || out_ == nullptr) return;
   GameProgress progress{0, 0};
   if (readProgress_ != nullptr) progress = readProgress_();

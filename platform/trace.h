@@ -8,6 +8,10 @@
 
 #include "forwarding_backend.h"
 
+// Thrown when the trace can no longer be written: the run ends there rather than playing on with
+// nothing kept.
+struct TraceUnwritable {};
+
 class TraceWriter {
  public:
   // Writes nothing when `out` is null; `draws` false leaves the draw records out; without
@@ -15,7 +19,8 @@ class TraceWriter {
   TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgress)());
 
   void Draw(const SpriteDraw& draw);
-  // Frame 0, the display's opening, is no frame the game showed and has no record.
+  // Frame 0, the display's opening, is no frame the game showed and has no record. Throws
+  // TraceUnwritable once a write has failed: the run ends at the next frame.
   void Frame(int frame, int32_t clockWhileDrawn);
   void Pointer(bool visible);
   void Url(const char* url);

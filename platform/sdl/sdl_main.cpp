@@ -16,15 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "../message_text.h"
 #include "../platform.h"  // RunProgram, the program entry defined here
-#include "../recording.h"
-#include "../trace.h"
+#include "../run_files.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -42,90 +40,73 @@ const char kHelp[] =
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
 
-// Writes the help or the version: exit code 0, or 1 with a line on standard error when standard
-// output cannot take it (closed, a full device, a reader gone).
-int WriteToStandardOutput(const std::string& text, const char* what) {
-  bool written = std::fputs(text.c_str(), stdout) >= 0;
-  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "cloudpop: cannot write the %s: %s\n", what, std::strerror(errno));
-    return 1;
-  }
-  return 0;
-}
-
 // A bad command line: one line on standard error, exit code 2.
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "cloudpop: %s (%s)\n", problem.c_str(), kSynopsis);
+  WriteMessage(problem + " (" + kSynopsis + ")");
   return 2;
 }
 
 // The one line a player sees when the game cannot start; the exit code is then 1.
 int CannotOpenTheDisplay(const char* reason) {
   if (SaysOutOfMemory(reason)) throw std::bad_alloc();
-  std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", reason);
+  WriteMessage(std::string("cannot open the display: ") + reason);
   return 1;
+}
+
+// SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's
+// close box. With `restart`, a system call they interrupt goes on; without, it fails (EINTR).
+void AskQuitOnSignals(bool restart) {
+#ifdef _WIN32
+  (void)restart;  // no call there is restarted after a signal
+  std::signal(SIGINT, RequestQuit);
+  std::signal(SIGTERM, RequestQuit);
+#else
+  struct sigaction action {};
+  action.sa_handler = RequestQuit;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = restart ? SA_RESTART : 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 // The run's recording and trace, written out as far as the run got when a library ends the program
 // through exit() (Xlib does when the display connection is lost), past every destructor.
-struct RunFiles {
-  SessionRecordings& recordings;
-  TraceWriter& trace;
-  std::ofstream& traceFile;
-};
-RunFiles* runFiles = nullptr;
+RunFiles* savedAtExit = nullptr;
 
 extern "C" void SaveRunFiles() {
-  if (runFiles == nullptr) return;
-  runFiles->recordings.Finish(RunOutcome::Stopped);
-  runFiles->trace.Stopped();
-  runFiles->traceFile.flush();
-  runFiles = nullptr;
+  if (savedAtExit == nullptr) return;
+  savedAtExit->Finish(RunOutcome::Stopped);
+  savedAtExit = nullptr;
 }
 
-int RunOptions(const SdlOptions& options, const char* recordPath, const char* replayPath,
-               const char* tracePath, int (*startGame)(), GameProgress (*readProgress)()) {
+// Plays the game in the window, with the files the options name. Returns the exit code.
+int PlayInTheWindow(const SdlOptions& options, const RunFilePaths& paths, int (*startGame)(),
+                    GameProgress (*readProgress)()) {
   // Everything the options ask to read or write is checked before the display opens, and after
   // the standard streams are in place, so that no file takes one of their numbers.
-  SessionRecordings recordings;
-  if (int code = recordings.Prepare("cloudpop", replayPath, recordPath); code != 0) return code;
-  std::ofstream traceFile;
-  if (tracePath != nullptr) {
-    traceFile.open(tracePath, std::ios::binary);
-    if (!traceFile) {
-      std::fprintf(stderr, "cloudpop: cannot write the trace %s: %s\n",
-                   QuotedForMessage(tracePath).c_str(), std::strerror(errno));
-      return 1;
-    }
-  }
+  RunFiles files;
+  // A FIFO with no other end keeps open() waiting: a signal must end that wait, not restart it.
+  AskQuitOnSignals(false);
+  int opened = files.Open(paths);
+  AskQuitOnSignals(true);
+  if (opened != 0) return opened;
   SdlBackend backend(options);
   std::string error;
   if (!backend.Start(error)) return CannotOpenTheDisplay(error.c_str());
-  Backend& played = recordings.Over(backend, true);
-  TraceWriter trace(tracePath != nullptr ? &traceFile : nullptr, true, readProgress);
-  TraceBackend traced(played, trace);
   static const bool saveRegistered = std::atexit(SaveRunFiles) == 0;
-  RunFiles files{recordings, trace, traceFile};
-  if (saveRegistered) runFiles = &files;
+  if (saveRegistered) savedAtExit = &files;
   struct Forget {
-    ~Forget() { runFiles = nullptr; }
+    ~Forget() { savedAtExit = nullptr; }
   } forgetOnReturn;
-  RunOutcome outcome;
+  WithoutLinks replayed(backend);
+  Backend& played = paths.replay != nullptr ? static_cast<Backend&>(replayed) : backend;
   try {
-    outcome = RunGame(tracePath != nullptr ? static_cast<Backend&>(traced) : played, startGame);
+    return files.Play(played, true, readProgress,
+                      [&](Backend& top) { return RunGame(top, startGame); });
   } catch (const DisplayError& failure) {
     return CannotOpenTheDisplay(failure.what());
-  } catch (const RecordingError& failure) {
-    std::fprintf(stderr, "cloudpop: %s\n", failure.what());
-    return 2;
   }
-  recordings.Finish(outcome);
-  if (outcome == RunOutcome::Stopped) {
-    trace.Stopped();
-  } else {
-    trace.End(0);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -136,14 +117,13 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  SetProgramName("cloudpop");
   SdlOptions options;
-  const char* recordPath = nullptr;
-  const char* replayPath = nullptr;
-  const char* tracePath = nullptr;
+  RunFilePaths paths;
   auto fileOption = [&](std::string_view arg) -> const char** {
-    if (arg == "--record") return &recordPath;
-    if (arg == "--replay") return &replayPath;
-    if (arg == "--trace") return &tracePath;
+    if (arg == "--record") return &paths.record;
+    if (arg == "--replay") return &paths.replay;
+    if (arg == "--trace") return &paths.trace;
     return nullptr;
   };
   for (int i = 1; i < argc; ++i) {
@@ -163,18 +143,16 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
       return UsageError("unexpected argument " + QuotedForMessage(arg));
     }
   }
-  if (recordPath != nullptr && replayPath != nullptr) {
+  if (paths.record != nullptr && paths.replay != nullptr) {
     return UsageError("--record and --replay go one at a time");
   }
+  if (std::string problem = SharedFileProblem(paths); !problem.empty()) return UsageError(problem);
 #ifdef _WIN32
   SDL_SetMainReady();
   // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  // SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's
-  // close box.
-  std::signal(SIGINT, RequestQuit);
-  std::signal(SIGTERM, RequestQuit);
+  AskQuitOnSignals(true);
 #ifndef _WIN32
   // A standard stream started closed would hand its number to the next file opened, the display
   // connection's socket among them, and the console line would then go to the display server.
@@ -189,9 +167,9 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   }
 #endif
   try {
-    return RunOptions(options, recordPath, replayPath, tracePath, startGame, readProgress);
+    return PlayInTheWindow(options, paths, startGame, readProgress);
   } catch (const std::bad_alloc&) {
-    std::fputs("cloudpop: out of memory\n", stderr);
+    WriteMessage("out of memory");
     return 1;
   }
 }

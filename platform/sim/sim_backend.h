@@ -4,22 +4,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "../backend.h"
 #include "../trace.h"
-
-struct ScriptedEvent {
-  int frame;  // delivered just after the frame-th ShowFrame returns (0: once the display opens)
-  enum class Kind { Input, Quit } kind = Kind::Input;
-  InputEvent input{InputEvent::Kind::Motion};
-};
-
-// Parses an input script ("@F EVENT ARGS" lines). On a bad line returns false with `error` set to
-// its line number and text.
-bool ParseScript(std::istream& in, std::vector<ScriptedEvent>& events, std::string& error);
+#include "input_script.h"
 
 struct SimOptions {
   int32_t clockStart = 0;

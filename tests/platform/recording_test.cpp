@@ -9,7 +9,9 @@
 #include <string>
 
 #include "forwarding_backend.h"
-#include "recording.h"
+#include "recorder.h"
+#include "recording_format.h"
+#include "replayer.h"
 #include "sim/sim_backend.h"
 
 namespace {
@@ -91,7 +93,7 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
     recorder.Finish();
   }
   std::ifstream in(path, std::ios::binary);
-  Recording recording = ReadRecording(in, path);
+  RecordingReader recording(in, path);
   SetClock inner;
   inner.now = -5;  // the replay's own clock is not the recording's
   Replayer replayer(inner, recording, false);
@@ -130,7 +132,7 @@ TEST(Recording, ReachesTheFileAtLeastOnceASecondAndWhole) {
 TEST(Recording, ReplayInTheWindowKeepsTheRecordedPace) {
   std::istringstream text(
       "cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\nclock 500 2\nclock 750\n");
-  Recording recording = ReadRecording(text, "paced");
+  RecordingReader recording(text, "paced");
   SetClock inner;
   Replayer replayer(inner, recording, true);
   const int64_t start = inner.now;
@@ -140,6 +142,53 @@ TEST(Recording, ReplayInTheWindowKeepsTheRecordedPace) {
   EXPECT_EQ(replayer.Millis(), 750);
   EXPECT_EQ(inner.now, start + 250);  // waited for the recorded quarter second
   EXPECT_THROW(replayer.Millis(), RunStopped);
+}
+
+TEST(Recording, ReplayInTheWindowWaitsASecondAtMostForAGapInTheClock) {
+  struct Gap {
+    const char* name;
+    const char* readings;  // the clock records: a start, then the gap's other side
+    int64_t after;
+  };
+  const Gap gaps[] = {
+      {"30 s", "clock 500\nclock 30500\n", 30500},
+      {"an hour", "clock 500\nclock 3600500\n", 3600500},
+      {"to the 64-bit limit", "clock -9223372036854775807\nclock 9223372036854775807\n",
+       INT64_MAX},
+  };
+  for (const Gap& gap : gaps) {
+    std::istringstream text(std::string("cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\n") +
+                            gap.readings);
+    RecordingReader recording(text, "gap");
+    SetClock inner;
+    Replayer replayer(inner, recording, true);
+    replayer.Millis();
+    const int64_t start = inner.now;
+    EXPECT_EQ(replayer.Millis(), gap.after) << gap.name;  // the trace keeps the recorded clock
+    EXPECT_GE(inner.now - start, 900) << gap.name;
+    EXPECT_LE(inner.now - start, 1000) << gap.name;
+  }
+}
+
+TEST(Recording, CloseRequestEndsAReplayWaitingForItsClock) {
+  std::istringstream text(
+      "cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\nclock 0\nclock 800\n");
+  RecordingReader recording(text, "waiting");
+  // A clock whose close request comes 100 ms into the wait.
+  struct ClosedWhileWaiting : SetClock {
+    int64_t closeAt = 0;
+    bool NextInputEvent(InputEvent& event) override {
+      if (now < closeAt) return false;
+      event = InputEvent{InputEvent::Kind::Quit};
+      return true;
+    }
+  } inner;
+  Replayer replayer(inner, recording, true);
+  replayer.Millis();
+  inner.closeAt = inner.now + 100;
+  const int64_t start = inner.now;
+  EXPECT_THROW(replayer.Millis(), ProgramQuit);
+  EXPECT_LE(inner.now - start, 100 + 20);  // within a wait's slice
 }
 
 }  // namespace

@@ -89,6 +89,15 @@ check "terminal controls in a script line" file 2 "^cloudpop-sim: bad script lin
   timeout 60 "$sim" "$out/bad.script"
 check "the trace into a full device" full 1 "^cloudpop-sim: cannot write the trace to standard output\$" \
   timeout 60 "$sim" --max-frames 100 "$out/good.script"
+# (A reader gone ends the harness by SIGPIPE, as it does any filter's.)
+for stdout in closed full; do
+  reason=$(case $stdout in closed) echo "Bad file descriptor" ;; *) echo "No space left on device" ;; esac)
+  check "the sim's --help into a $stdout standard output" $stdout 1 "^cloudpop-sim: cannot write the help: $reason\$" \
+    "$sim" --help
+done
+# A folder given as the recording to replay.
+check "a folder to replay (game)" file 2 "^cloudpop: cannot read the recording $out: Is a directory\$" "$game" --replay "$out"
+check "a folder to replay (sim)" file 2 "^cloudpop-sim: cannot read the recording $out: Is a directory\$" "$sim" --replay "$out"
 # With no end to the script the game would play on for ever: the first write that fails ends it.
 for stdout in full closed; do
   check "the trace into a $stdout standard output" $stdout 1 "^cloudpop-sim: cannot write the trace to standard output\$" \

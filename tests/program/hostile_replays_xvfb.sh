@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The real game replaying recordings on an Xvfb screen, in the ways a stranger's file or a full disk
+# would spoil it, a table of cases for each group:
+#   - a trace that cannot be written (a full device; a small tmpfs that fills, where the test can
+#     mount one): one line naming the trace and the reason, the run ended at the next frame with
+#     exit code 1, and the trace whole up to its last complete record, as the sim's replay has it;
+#   - links in the recording (the menu's web address clicked twice): no opener started, one line
+#     saying links are not opened during a replay, each request in the trace, exit code 0;
+#   - a gap in the recorded clock (30 s, an hour, up to the 64-bit limit) after the first frame:
+#     the close box and SIGTERM, sent once the frame shows, end the replay at once (or it ends by
+#     itself a second later, at the recording's end) with exit code 0; cloudpop-sim --max-frames
+#     ends it too.
+# Usage: hostile_replays_xvfb.sh CLOUDPOP CLOUDPOP_SIM SEND_CLOSE GOLDEN_RECORDING OUTPUT_DIR; exit
+# status 77 (skipped) without Xvfb, xdotool or ImageMagick.
+set -euo pipefail
+game=$1 sim=$2 send_close=$3 golden=$4 shots=$5
+. "$(dirname "$0")/../support/x_session.sh"
+skip_without Xvfb xdotool import stream
+rm -rf "$shots"
+mkdir -p "$shots"
+start_xvfb 800x600
+export SDL_RENDER_DRIVER=software
+"$sim" --replay "$golden" >"$shots/sim.trace"
+failures=0
+failed() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# ---- Trace write errors ------------------------------------------------------------------------
+small=$shots/small
+mkdir -p "$small"
+mounted=0
+if mount -t tmpfs -o size=64k tmpfs "$small" 2>"$shots/mount.txt"; then
+  mounted=1
+  # Unmounted on the way out, the test's exit status kept for stop_started.
+  trap 'status=$?; umount "$small"; (exit $status); stop_started' EXIT
+fi
+# name | the trace
+trace_cases=(
+  "a full device|/dev/full"
+  "a small tmpfs that fills|$small/trace"
+)
+for entry in "${trace_cases[@]}"; do
+  IFS='|' read -r name trace <<<"$entry"
+  if [[ $trace == "$small"/* ]] && ((!mounted)); then
+    echo "skipped ($name): cannot mount a tmpfs here: $(cat "$shots/mount.txt")"
+    continue
+  fi
+  : >"$shots/game-stderr.txt"
+  start_game --windowed --replay "$golden" --trace "$trace"
+  # The recording plays for 105 s: a run that went on past the failed write would not end in 60.
+  expect_game_exit 1 "$name" 60
+  err=$shots/game-stderr.txt
+  [[ $(wc -l <"$err") == 1 ]] && grep -qx "cloudpop: cannot write the trace \"$trace\": No space left on device" "$err" ||
+    failed "$name: $(head -c 300 "$err")"
+  if [[ -f $trace ]]; then
+    [[ -s $trace && $(tail -c 1 "$trace" | od -An -c) == *'\n'* ]] || failed "$name: the trace ends inside a record"
+    cmp -s -n "$(stat -c %s "$trace")" "$trace" "$shots/sim.trace" || failed "$name: the trace is not the replay's"
+  fi
+done
+
+# ---- Links ------------------------------------------------------------------------------------
+PATH="$(stand_in_opener "$shots"):$PATH"
+# name | the input script recorded by the sim | the links its trace has
+link_cases=(
+  "the menu's web address clicked twice|@440 move 730 590\n@441 click 1\n@460 click 1\n@480 quit\n|2"
+)
+for entry in "${link_cases[@]}"; do
+  IFS='|' read -r name script links <<<"$entry"
+  printf '%b' "$script" >"$shots/links.script"
+  "$sim" --record "$shots/links.cloudpop" "$shots/links.script" >/dev/null
+  : >"$shots/game-stderr.txt"
+  start_game --windowed --replay "$shots/links.cloudpop" --trace "$shots/links.trace"
+  expect_game_exit 0 "$name"
+  [[ ! -e $shots/opened.txt ]] || failed "$name: the opener was started for $(cat "$shots/opened.txt")"
+  [[ $(cat "$shots/game-stderr.txt") == "cloudpop: links are not opened during a replay" ]] ||
+    failed "$name: standard error says $(head -c 300 "$shots/game-stderr.txt")"
+  [[ $(grep -c '^url ' "$shots/links.trace") == "$links" ]] || failed "$name: the trace has not its $links links"
+done
+
+# ---- Gaps in the recorded clock -----------------------------------------------------------------
+# The recording up to its first frame, then one clock reading the gap later: the replay ends
+# there (a game that sees the clock jump may go another way than the rest of the recording).
+with_gap() {  # gap file
+  python3 - "$1" "$golden" >"$2" <<'PY'
+import sys
+gap, after = int(sys.argv[1]), False
+for line in open(sys.argv[2]):
+    words = line.split()
+    if after and words[0] == "clock":
+        sys.stdout.write("clock %d\n" % (int(words[1]) + gap))
+        break
+    after = after or line == "frame 1\n"
+    sys.stdout.write(line)
+PY
+}
+# name | the gap in milliseconds
+gap_cases=(
+  "a 30 s gap|30000"
+  "an hour's gap|3600000"
+  "a gap to the 64-bit limit|9223372036854000000"
+)
+frame_shown() { shot frame && (($(count_pixels frame 800x600+0+0 "r + g + b > 0") > 1000)); }
+for entry in "${gap_cases[@]}"; do
+  IFS='|' read -r name gap <<<"$entry"
+  with_gap "$gap" "$shots/gap.cloudpop"
+  status=0
+  timeout 60 "$sim" --replay "$shots/gap.cloudpop" --max-frames 10 >/dev/null 2>"$shots/sim-stderr.txt" || status=$?
+  ((status == 0)) || failed "$name: cloudpop-sim --max-frames: exit code $status: $(head -c 300 "$shots/sim-stderr.txt")"
+  for ending in close term; do
+    : >"$shots/game-stderr.txt"
+    start_game --windowed --replay "$shots/gap.cloudpop"
+    window=$(game_window "$game_pid")
+    # The first frame shown: the replay waits in the gap after it.
+    wait_until 60 frame_shown || fail "$name, $ending: no frame shown"
+    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -TERM "$game_pid"; fi
+    # Within a second, give or take the shell's whole seconds; not after the gap.
+    expect_game_exit 0 "$name, $ending" 2
+  done
+done
+
+((failures == 0)) || exit 1
+echo "hostile replays: every case as expected"

@@ -80,6 +80,7 @@ need_of() {
     dpkg-dev) echo "command dpkg-source dpkg-buildflags dpkg-shlibdeps" ;;
     desktop-file-utils) echo "command desktop-file-validate" ;;
     appstream) echo "command appstreamcli" ;;
+    nsis) echo "command makensis" ;;
     chromium) echo "command chromium|chromium-browser" ;;
     emscripten) echo "command emcc emcmake" ;;
     fontconfig) echo "command fc-match fc-list" ;;

@@ -103,7 +103,8 @@ void BenchBackend::Sleep(int milliseconds) {
   if (!plan_.virtualClock) {
     BenchClock::time_point start = BenchClock::now();
     Inner().Sleep(milliseconds);
-    oversleptMillis_ += std::chrono::duration<double, std::milli>(BenchClock::now() - start).count() - milliseconds;
+    oversleptMillis_ +=
+        std::chrono::duration<double, std::milli>(BenchClock::now() - start).count() - milliseconds;
   } else if (milliseconds > 0) {
     virtualNow_ += milliseconds;
   }

@@ -33,10 +33,10 @@ struct BenchPlan {
 
 // What one presented frame cost: its time, its allocations, and how its present went.
 struct FrameTiming {
-  double micros = 0.0;         // the frame's work, from the previous boundary to this one
-  long allocations = 0;        // operator new calls in that span
-  long sdlAllocations = 0;     // SDL_malloc, SDL_calloc and SDL_realloc calls in that span
-  bool clickBefore = false;    // a click was delivered just before this frame (it fires a shot)
+  double micros = 0.0;       // the frame's work, from the previous boundary to this one
+  long allocations = 0;      // operator new calls in that span
+  long sdlAllocations = 0;   // SDL_malloc, SDL_calloc and SDL_realloc calls in that span
+  bool clickBefore = false;  // a click was delivered just before this frame (it fires a shot)
   // The pacer slept before presenting: the frame was ready before its slot. A frame presented
   // without sleeping was late, and the pacer's schedule starts again from it.
   bool slept = false;

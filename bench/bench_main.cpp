@@ -13,7 +13,8 @@ namespace {
 const char kUsage[] =
     "usage: cloudpop-bench COMMAND [COUNT]\n"
     "  logic [FRAMES]      level 5 on a backend that only records the draws\n"
-    "  render [FRAMES]     level 5 drawn by SDL (offscreen, software renderer unless SDL_VIDEODRIVER\n"
+    "  render [FRAMES]     level 5 drawn by SDL (offscreen, software renderer unless "
+    "SDL_VIDEODRIVER\n"
     "                      and SDL_RENDER_DRIVER say otherwise) against a bare replay\n"
     "  decode [ROUNDS]     the pictures through the asset store against bare library decodes\n"
     "  startup [RUNS]      process start to display open and first frame (needs a display)\n"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "logic") == 0) return LogicBenchmark(count > 0 ? count : 3000);
   if (std::strcmp(command, "render") == 0) return RenderBenchmark(count > 0 ? count : 1000);
   if (std::strcmp(command, "decode") == 0) return DecodeBenchmark(count > 0 ? count : 15);
-  if (std::strcmp(command, "startup") == 0) return StartupBenchmark(argv[0], count > 0 ? count : 7, false);
+  if (std::strcmp(command, "startup") == 0)
+    return StartupBenchmark(argv[0], count > 0 ? count : 7, false);
   if (std::strcmp(command, "startup-windowed") == 0) {
     return StartupBenchmark(argv[0], count > 0 ? count : 7, true);
   }

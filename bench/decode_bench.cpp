@@ -64,7 +64,8 @@ void BarePng(const unsigned char* bytes, size_t size, std::vector<uint8_t>& rgba
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   rgba.resize(static_cast<size_t>(width) * height * 4);
   rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);

@@ -60,11 +60,12 @@ int StartupChild(bool windowed) {
     StartGame();
   } catch (const ProgramQuit&) {
   }
-  std::printf("entered %lld\nvideo_started %lld\ndisplay_requested %lld\ndisplay_open %lld\n"
-              "first_present %lld\nscreen_open %lld\n",
-              Nanoseconds(entered), Nanoseconds(videoStarted), Nanoseconds(bench.DisplayRequestedAt()),
-              Nanoseconds(bench.DisplayOpenedAt()), Nanoseconds(bench.FirstPresentAt()),
-              Nanoseconds(BenchClock::now()));
+  std::printf(
+      "entered %lld\nvideo_started %lld\ndisplay_requested %lld\ndisplay_open %lld\n"
+      "first_present %lld\nscreen_open %lld\n",
+      Nanoseconds(entered), Nanoseconds(videoStarted), Nanoseconds(bench.DisplayRequestedAt()),
+      Nanoseconds(bench.DisplayOpenedAt()), Nanoseconds(bench.FirstPresentAt()),
+      Nanoseconds(BenchClock::now()));
   return 0;
 }
 
@@ -90,7 +91,8 @@ int StartupBenchmark(const char* self, int runs, bool windowed) {
     close(out[1]);
     std::string text;
     char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -108,7 +110,8 @@ int StartupBenchmark(const char* self, int runs, bool windowed) {
     }
   }
   for (int stage = 0; stage < kStageCount; ++stage) {
-    Figure(("startup_" + std::string(kStages[stage]) + "_ms_median").c_str(), Median(sinceSpawn[stage]));
+    Figure(("startup_" + std::string(kStages[stage]) + "_ms_median").c_str(),
+           Median(sinceSpawn[stage]));
   }
   return 0;
 }
@@ -152,7 +155,9 @@ int PacingBenchmark(bool recording) {
   const auto& frames = bench.Frames();
   const size_t first = frames.size() - 1 - kPacedFrames;
   auto millisBetween = [&](size_t from, size_t to) {
-    return std::chrono::duration<double, std::milli>(frames[to].presentedAt - frames[from].presentedAt).count();
+    return std::chrono::duration<double, std::milli>(frames[to].presentedAt -
+                                                     frames[from].presentedAt)
+        .count();
   };
   std::vector<double> intervals, presents, oversleeps;
   // Each late frame starts the schedule again; what it lost is how far past the schedule before
@@ -166,7 +171,8 @@ int PacingBenchmark(bool recording) {
     oversleeps.push_back(frames[i].oversleptMillis);
     if (!frames[i].slept) {
       ++late;
-      lost += millisBetween(scheduleStart, i) - static_cast<double>(i - scheduleStart) * kFrameMillis;
+      lost +=
+          millisBetween(scheduleStart, i) - static_cast<double>(i - scheduleStart) * kFrameMillis;
       scheduleStart = i;
     }
   }
@@ -211,7 +217,8 @@ int CpuBenchmark(bool minimised) {
   double processorAtStart = 0.0;
   BenchClock::time_point start;
   plan.betweenFrames = [&](int frame) {
-    if (frame == 1 + kSettlingFrames && minimised) SDL_MinimizeWindow(SDL_RenderGetWindow(sdl.Drawing().Renderer()));
+    if (frame == 1 + kSettlingFrames && minimised)
+      SDL_MinimizeWindow(SDL_RenderGetWindow(sdl.Drawing().Renderer()));
     if (frame == 1 + 2 * kSettlingFrames) {
       processorAtStart = processorSeconds();
       start = BenchClock::now();
@@ -226,8 +233,9 @@ int CpuBenchmark(bool minimised) {
   SDL_GetWindowSize(window, &width, &height);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.Drawing().Renderer(), &info);
-  std::printf("renderer %s on %s, window %d x %d%s\n", info.name, SDL_GetCurrentVideoDriver(), width,
-              height, (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 ? ", minimised" : "");
+  std::printf("renderer %s on %s, window %d x %d%s\n", info.name, SDL_GetCurrentVideoDriver(),
+              width, height,
+              (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 ? ", minimised" : "");
   if (minimised && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0) {
     std::fprintf(stderr, "cloudpop-bench: the window was not minimised (no window manager?)\n");
     return 1;

@@ -14,8 +14,8 @@
 #include "figures.h"
 #include "game.h"
 #include "level_five.h"
-#include "sdl_allocations.h"
 #include "sdl/sdl_backend.h"
+#include "sdl_allocations.h"
 
 namespace {
 

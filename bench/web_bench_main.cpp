@@ -13,9 +13,8 @@ namespace {
 // The canvas records draws and rasterises them when the browser next shows the page, skipping
 // frames that were covered before they were shown. Reading one pixel back at each present makes
 // every frame's rasterisation part of its own measured time, as it is for SDL's renderer.
-EM_JS(void, cloudpop_bench_finish_drawing, (), {
-  Module.canvas.getContext("2d").getImageData(0, 0, 1, 1);
-});
+EM_JS(void, cloudpop_bench_finish_drawing, (),
+      { Module.canvas.getContext("2d").getImageData(0, 0, 1, 1); });
 
 class RasterisingWebBackend : public WebBackend {
  public:

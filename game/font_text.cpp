@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr int kCellSize = 32;         // the strip's cells are 32 x 32 pixels
-constexpr int kCellCount = 90;        // "!" to "z"
-constexpr int32_t kAdvance = 20;      // pixels per character, narrower than the cell
+constexpr int kCellSize = 32;     // the strip's cells are 32 x 32 pixels
+constexpr int kCellCount = 90;    // "!" to "z"
+constexpr int32_t kAdvance = 20;  // pixels per character, narrower than the cell
 constexpr int32_t kHalfCellHeight = kCellSize / 2;
-constexpr int kFirstCode = 33;        // "!" is cell 0
+constexpr int kFirstCode = 33;  // "!" is cell 0
 
 }  // namespace
 

@@ -28,9 +28,9 @@ struct TShot {
 
   int32_t x = 0;  // pointer position at the click
   int32_t y = 0;
-  int32_t state = 0;    // kPending, kLive or kSpent
-  int32_t armTime = 0;  // click time + 70 ms: live once the clock is past it
-  int32_t points = 0;   // running total of the points the shot has earned
+  int32_t state = 0;         // kPending, kLive or kSpent
+  int32_t armTime = 0;       // click time + 70 ms: live once the clock is past it
+  int32_t points = 0;        // running total of the points the shot has earned
   float effectScale = 0.0f;  // draw scale of the ring of stars
   int32_t animUntil = 0;     // the fireball advances a cell while the clock is before this
   int32_t blastCell = 0;     // fireball cell drawn last
@@ -43,22 +43,22 @@ inline constexpr int32_t kMenuGameWon = 7;    // Play after that replay of level
 
 // Every field is read and written by the game's procedures only; the platform never sees it.
 struct GameState {
-  int32_t screenWidth = 800;   // display pixels, fixed: the display's size and the spawn range
+  int32_t screenWidth = 800;  // display pixels, fixed: the display's size and the spawn range
   int32_t screenHeight = 600;
-  int32_t score = 0;         // carried from level to level; may go negative; wraps at 32 bits
+  int32_t score = 0;  // carried from level to level; may go negative; wraps at 32 bits
   // The level the menu's Play button starts, one up each time a level's target is beaten
   // (level.cpp): 1 to 5, then kMenuStartOver after level 5 and kMenuGameWon after its replay.
   int32_t currentLevel = 1;
   // The result of a menu visit (title_menu.cpp): kMenuQuit, a level number 1 to 5, kMenuStartOver
   // or kMenuGameWon. An int, not an enumeration, because Play copies currentLevel into it.
   int32_t menuChoice = 0;
-  int32_t menuDone = 0;      // 1 once this frame's menu input decided the visit, else 0
-  int32_t menuEscape = 0;    // 1 in a menu frame where Escape was pressed, else 0
+  int32_t menuDone = 0;    // 1 once this frame's menu input decided the visit, else 0
+  int32_t menuEscape = 0;  // 1 in a menu frame where Escape was pressed, else 0
   // 1 in a menu frame with a click, or once a briefing's click (or held Enter or Escape) ends
   // it; set back to 0 before each briefing, so level play reads 1 throughout.
   int32_t mouseClicked = 0;
-  int32_t levelOver = 0;     // 0 while a level runs; 1 once Escape or a beaten target ends it
-  float spinAngle = 0.0f;    // degrees; +3 each level frame, turns the hit effects, never reset
+  int32_t levelOver = 0;   // 0 while a level runs; 1 once Escape or a beaten target ends it
+  float spinAngle = 0.0f;  // degrees; +3 each level frame, turns the hit effects, never reset
 
   // The balloons of the level being played (empty outside a level), visited in order of record
   // identity, and the shots fired in it (pending or live; spent ones are removed).

@@ -98,8 +98,7 @@ void GreenHitTest(TBalloon& balloon, TShot& shot) {
   const double gx = balloon.x, gy = balloon.y, scale = balloon.scale;
   const double sx = shot.x, sy = shot.y;
   if (gx < sx - kGreenBoxInset && gx > sx - kGreenBoxRight * scale &&
-      gy > sy - kGreenBoxBottom * scale && gy < sy - kGreenBoxInset &&
-      shot.state == TShot::kLive) {
+      gy > sy - kGreenBoxBottom * scale && gy < sy - kGreenBoxInset && shot.state == TShot::kLive) {
     shot.points = AddHitPoints(shot.points, RandomReal(kGreenPoints.a, kGreenPoints.b));
     balloon.speed = static_cast<float>(RandomReal(kGreenKnockBack.a, kGreenKnockBack.b));
     game.score = WrapAdd(game.score, shot.points);

@@ -18,8 +18,7 @@ void LoadImages() {
   game.imgGreenBalloon =
       LoadSpriteStrip(pictures::kGreenBalloon.location, 100, 267, 0, 5, LOAD_AUTOMATIC);
   game.imgLogo = LoadSprite(pictures::kLogo.location, LOAD_AUTOMATIC);
-  game.imgBlast =
-      LoadSpriteStrip(pictures::kFireball.location, 128, 128, 0, 26, LOAD_AUTOMATIC);
+  game.imgBlast = LoadSpriteStrip(pictures::kFireball.location, 128, 128, 0, 26, LOAD_AUTOMATIC);
 }
 
 GameProgress ReadProgress() { return {game.score, game.currentLevel}; }

@@ -62,8 +62,9 @@ class TList {
     std::ptrdiff_t index = found - records_.begin();
     records_.erase(found);
     // A record of its own allocation goes now; a slot of the block waits for Clear.
-    auto loose = std::find_if(loose_.begin(), loose_.end(),
-                              [&](const std::unique_ptr<T>& held) { return held.get() == &record; });
+    auto loose = std::find_if(loose_.begin(), loose_.end(), [&](const std::unique_ptr<T>& held) {
+      return held.get() == &record;
+    });
     if (loose != loose_.end()) loose_.erase(loose);
     // A visit in progress goes on with the record that followed the removed one.
     if (cursor_ != kNoVisit && index <= cursor_) --cursor_;

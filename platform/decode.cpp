@@ -59,8 +59,10 @@ bool DecodePng(AssetStream& stream, Picture& picture, std::vector<png_bytep>& ro
   png_uint_32 width = png_get_image_width(png, info);
   png_uint_32 height = png_get_image_height(png, info);
   int colourType = png_get_color_type(png, info);
-  bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
-  if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) png_error(png, "size");
+  bool hasAlpha =
+      (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+  if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
+    png_error(png, "size");
 
   png_set_expand(png);  // palette and low-bit grey to 8 bits, transparency chunk to alpha
   png_set_strip_16(png);
@@ -75,7 +77,8 @@ bool DecodePng(AssetStream& stream, Picture& picture, std::vector<png_bytep>& ro
   if (!Resize(picture.rgba, static_cast<size_t>(width) * height * 4) || !Resize(rows, height)) {
     png_error(png, "out of memory");
   }
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = picture.rgba.data() + static_cast<size_t>(y) * width * 4;
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = picture.rgba.data() + static_cast<size_t>(y) * width * 4;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -87,7 +90,9 @@ struct JpegFailure {
   std::jmp_buf jump;
 };
 
-void FailJpeg(j_common_ptr jpeg) { std::longjmp(reinterpret_cast<JpegFailure*>(jpeg->err)->jump, 1); }
+void FailJpeg(j_common_ptr jpeg) {
+  std::longjmp(reinterpret_cast<JpegFailure*>(jpeg->err)->jump, 1);
+}
 // Warnings mean corrupt or cut-short data, which libjpeg would otherwise paper over with grey.
 void FailJpegOnWarning(j_common_ptr jpeg, int level) {
   if (level < 0) FailJpeg(jpeg);
@@ -95,7 +100,8 @@ void FailJpegOnWarning(j_common_ptr jpeg, int level) {
 void IgnoreJpegMessage(j_common_ptr) {}
 
 // `row` holds one RGB row where the library cannot write RGBA itself.
-bool DecodeJpeg(const AssetStream& stream, Picture& picture, [[maybe_unused]] std::vector<uint8_t>& row) {
+bool DecodeJpeg(const AssetStream& stream, Picture& picture,
+                [[maybe_unused]] std::vector<uint8_t>& row) {
   jpeg_decompress_struct jpeg;
   JpegFailure failure;
   jpeg.err = jpeg_std_error(&failure.manager);
@@ -122,7 +128,8 @@ bool DecodeJpeg(const AssetStream& stream, Picture& picture, [[maybe_unused]] st
 #endif
   jpeg_start_decompress(&jpeg);
   if (jpeg.output_components != kComponents || jpeg.output_width > kLargestSide ||
-      jpeg.output_height > kLargestSide) FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
+      jpeg.output_height > kLargestSide)
+    FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
   picture.width = static_cast<int>(jpeg.output_width);
   picture.height = static_cast<int>(jpeg.output_height);
   picture.hasAlpha = false;
@@ -132,7 +139,8 @@ bool DecodeJpeg(const AssetStream& stream, Picture& picture, [[maybe_unused]] st
 #endif
   if (!room) FailJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
   while (jpeg.output_scanline < jpeg.output_height) {
-    uint8_t* out = picture.rgba.data() + static_cast<size_t>(jpeg.output_scanline) * picture.width * 4;
+    uint8_t* out =
+        picture.rgba.data() + static_cast<size_t>(jpeg.output_scanline) * picture.width * 4;
 #ifdef JCS_EXTENSIONS
     JSAMPROW rows[1] = {out};
     jpeg_read_scanlines(&jpeg, rows, 1);

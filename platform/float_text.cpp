@@ -41,8 +41,10 @@ std::string ScientificText(const Decimal& decimal) {
 std::string FixedText(const Decimal& decimal) {
   const std::string& digits = decimal.digits;
   int count = static_cast<int>(digits.size());
-  if (decimal.exponent < 0) return "0." + std::string(static_cast<size_t>(-decimal.exponent - 1), '0') + digits;
-  if (decimal.exponent >= count - 1) return digits + std::string(static_cast<size_t>(decimal.exponent - count + 1), '0');
+  if (decimal.exponent < 0)
+    return "0." + std::string(static_cast<size_t>(-decimal.exponent - 1), '0') + digits;
+  if (decimal.exponent >= count - 1)
+    return digits + std::string(static_cast<size_t>(decimal.exponent - count + 1), '0');
   return digits.substr(0, static_cast<size_t>(decimal.exponent) + 1) + "." +
          digits.substr(static_cast<size_t>(decimal.exponent) + 1);
 }

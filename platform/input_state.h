@@ -12,7 +12,10 @@ class InputState {
   int TakeKeyPresses(int key);
   int KeyHeld(int key) const;
   int TakeButtonClicks(int button);
-  void SetPointer(int x, int y) { pointerX_ = x; pointerY_ = y; }
+  void SetPointer(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+  }
   int PointerX() const { return pointerX_; }
   int PointerY() const { return pointerY_; }
 

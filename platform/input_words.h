@@ -18,10 +18,14 @@ struct InputWord {
 };
 
 inline constexpr InputWord kInputWords[] = {
-    {"move", 2, InputEvent::Kind::Motion},         {"key-down", 1, InputEvent::Kind::KeyDown},
-    {"key-up", 1, InputEvent::Kind::KeyUp},        {"button-down", 1, InputEvent::Kind::ButtonDown},
-    {"button-up", 1, InputEvent::Kind::ButtonUp},  {"focus-lost", 0, InputEvent::Kind::FocusLost},
-    {"focus-gained", 0, InputEvent::Kind::FocusGained}, {"quit", 0, InputEvent::Kind::Quit},
+    {"move", 2, InputEvent::Kind::Motion},
+    {"key-down", 1, InputEvent::Kind::KeyDown},
+    {"key-up", 1, InputEvent::Kind::KeyUp},
+    {"button-down", 1, InputEvent::Kind::ButtonDown},
+    {"button-up", 1, InputEvent::Kind::ButtonUp},
+    {"focus-lost", 0, InputEvent::Kind::FocusLost},
+    {"focus-gained", 0, InputEvent::Kind::FocusGained},
+    {"quit", 0, InputEvent::Kind::Quit},
 };
 
 const InputWord& WordFor(InputEvent::Kind kind);

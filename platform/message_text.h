@@ -11,7 +11,8 @@
 // bytes that are not UTF-8 as \xNN, and the quote and backslash as \" and \\.
 std::string QuotedForMessage(std::string_view text);
 
-// The name each message starts with ("cloudpop", "cloudpop-sim"): given once by the program's entry.
+// The name each message starts with ("cloudpop", "cloudpop-sim"): given once by the program's
+// entry.
 void SetProgramName(const char* name);
 // Writes "NAME: TEXT" and a line end on standard error.
 void WriteMessage(const std::string& text);

@@ -8,8 +8,8 @@ uint32_t ParkMiller::NextState() {
 }
 
 double ParkMiller::NextUnit() {
-  double high = NextState() & 0x1FFFFFFCu;  // bits 2 to 28
-  double low = NextState() & 0x1FFFFFF8u;   // bits 3 to 28
+  double high = NextState() & 0x1FFFFFFCu;          // bits 2 to 28
+  double low = NextState() & 0x1FFFFFF8u;           // bits 3 to 28
   return (high + low / 134217728.0) / 536870912.0;  // 2^27, 2^29
 }
 

@@ -69,7 +69,8 @@ TImage* Load(const char* url, int cellWidth, int cellHeight, int firstCell, int 
   if (flags == LOAD_AUTOMATIC) flags = state.displayOpen ? LOAD_FILTERED | LOAD_MASKED : 0;
   if ((flags & LOAD_MASKED) != 0 && !picture->hasAlpha) {
     for (size_t i = 0; i < picture->rgba.size(); i += 4) {
-      if (picture->rgba[i] == 0 && picture->rgba[i + 1] == 0 && picture->rgba[i + 2] == 0) picture->rgba[i + 3] = 0;
+      if (picture->rgba[i] == 0 && picture->rgba[i + 1] == 0 && picture->rgba[i + 2] == 0)
+        picture->rgba[i + 3] = 0;
     }
   }
   auto image = std::make_unique<TImage>();
@@ -89,7 +90,8 @@ TImage* Load(const char* url, int cellWidth, int cellHeight, int firstCell, int 
 void ProcessPendingInput() {
   auto& state = State();
   InputEvent event;
-  for (int handled = 0; handled < kInputEventsPerQuery && Active().NextInputEvent(event); ++handled) {
+  for (int handled = 0; handled < kInputEventsPerQuery && Active().NextInputEvent(event);
+       ++handled) {
     if (event.kind == InputEvent::Kind::Quit) throw ProgramQuit{};
     state.input.Apply(event);
   }
@@ -159,8 +161,10 @@ void OpenScreen(int width, int height, int depth, int hz, int /*flags*/) {
   auto& state = State();
   Backend& backend = Active();
   std::optional<Picture> icon;
-  if (auto stream = AssetStore::Process().Open(state.iconUrl.c_str(), false)) icon = DecodePicture(*stream);
-  backend.OpenDisplay({state.title.c_str(), width, height, hz, depth != 0, icon ? &*icon : nullptr});
+  if (auto stream = AssetStore::Process().Open(state.iconUrl.c_str(), false))
+    icon = DecodePicture(*stream);
+  backend.OpenDisplay(
+      {state.title.c_str(), width, height, hz, depth != 0, icon ? &*icon : nullptr});
   state.displayOpen = true;
   for (auto& image : state.images) CreateTextures(*image);
   ResetDrawState();

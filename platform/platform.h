@@ -90,12 +90,12 @@ void ShowFrame(int sync);
 // Keys are Windows virtual-key codes (KEY_ENTER, KEY_ESCAPE), buttons numbered from MOUSE_LEFT = 1
 // (platform_codes.h).
 
-int KeyPresses(int key);     // presses since the previous call for this key; resets the count
-int KeyHeld(int key);        // 1 while the key is down
-int MouseClicks(int button); // like KeyPresses, for a mouse button
-int PointerX();              // display pixels of the last pointer movement
+int KeyPresses(int key);      // presses since the previous call for this key; resets the count
+int KeyHeld(int key);         // 1 while the key is down
+int MouseClicks(int button);  // like KeyPresses, for a mouse button
+int PointerX();               // display pixels of the last pointer movement
 int PointerY();
-void ShowPointer();          // show and hide do not nest
+void ShowPointer();  // show and hide do not nest
 void HidePointer();
 
 // ---- Clock, random numbers, outside world ----------------------------------------------------

@@ -1,6 +1,6 @@
 // The values the game and the backends both speak: load flags, blend modes, key codes, mouse
-// buttons and the game's progress. Included by platform.h for the game and by backend.h for the backends, so that neither
-// side depends on the other's header.
+// buttons and the game's progress. Included by platform.h for the game and by backend.h for the
+// backends, so that neither side depends on the other's header.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ inline constexpr int LOAD_MASKED = 2;    // black pixels turn transparent in pic
 inline constexpr int BLEND_MASK = 1;   // texels of alpha >= 0.5 drawn opaque, the rest not at all
 inline constexpr int BLEND_ALPHA = 3;  // source · alpha + destination · (1 − alpha)
 
-inline constexpr int KEY_ENTER = 13;   // Windows virtual-key codes
+inline constexpr int KEY_ENTER = 13;  // Windows virtual-key codes
 inline constexpr int KEY_ESCAPE = 27;
 inline constexpr int MOUSE_LEFT = 1;
 

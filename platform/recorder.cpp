@@ -91,7 +91,8 @@ void Recorder::Flush() {
   lastFlush_ = Inner().Millis();
   if (finished_ || failed_) return;
   WriteClock();
-  if ((!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) ||
+  if ((!buffer_.empty() &&
+       std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) ||
       std::fflush(file_) != 0) {
     WriteMessage("cannot write the recording " + name_ + ": " + std::strerror(errno) +
                  "; recording stopped");

@@ -78,9 +78,10 @@ RecordingReader::RecordingReader(std::istream& in, std::string name)
     throw RecordingError(name_, 1, "not a Cloudpop recording: " + QuotedForMessage(line_));
   }
   if (format > kRecordingFormat) {
-    throw RecordingError(name_, 1, "recording format " + std::to_string(format) +
-                                       " is newer than this game reads (" +
-                                       std::to_string(kRecordingFormat) + ")");
+    throw RecordingError(name_, 1,
+                         "recording format " + std::to_string(format) +
+                             " is newer than this game reads (" + std::to_string(kRecordingFormat) +
+                             ")");
   }
   struct HeaderLine {
     const char* key;
@@ -89,11 +90,13 @@ RecordingReader::RecordingReader(std::istream& in, std::string name)
   for (const HeaderLine& expected : {HeaderLine{"game", &RecordingHeader::gameVersion},
                                      HeaderLine{"home-page", &RecordingHeader::homePage},
                                      HeaderLine{"game-page", &RecordingHeader::gamePage}}) {
-    if (!NextLine()) throw RecordingError(name_, number_ + 1, "the recording ends inside its header");
+    if (!NextLine())
+      throw RecordingError(name_, number_ + 1, "the recording ends inside its header");
     words = SplitWords(line_);
     if (words.size() != 2 || words[0] != expected.key) {
-      throw RecordingError(name_, number_, std::string("bad header line (") + expected.key +
-                                               " expected): " + QuotedForMessage(line_));
+      throw RecordingError(name_, number_,
+                           std::string("bad header line (") + expected.key +
+                               " expected): " + QuotedForMessage(line_));
     }
     header_.*expected.field = words[1];
   }
@@ -128,8 +131,9 @@ bool RecordingReader::NextLine() {
   for (int c = next(); c != '\n'; c = next()) {
     if (c == std::char_traits<char>::eof()) return false;
     if (line_.size() == kLongestLine) {
-      throw RecordingError(name_, number_ + 1, "a line longer than " + std::to_string(kLongestLine) +
-                                                   " bytes: " + QuotedForMessage(line_));
+      throw RecordingError(name_, number_ + 1,
+                           "a line longer than " + std::to_string(kLongestLine) +
+                               " bytes: " + QuotedForMessage(line_));
     }
     line_ += static_cast<char>(c);
   }
@@ -148,7 +152,8 @@ bool RecordingReader::ReadRecord() {
   if (!ParseRecord(SplitWords(line_), item)) {
     throw RecordingError(name_, number_, "bad record: " + QuotedForMessage(line_));
   }
-  if (ended_) throw RecordingError(name_, number_, "a record after the end: " + QuotedForMessage(line_));
+  if (ended_)
+    throw RecordingError(name_, number_, "a record after the end: " + QuotedForMessage(line_));
   if (item.kind == RecordedItem::Kind::Clock) {
     if (clockRead_ && item.value < lastClock_) {
       throw RecordingError(name_, number_, "the clock goes backwards: " + QuotedForMessage(line_));

@@ -47,7 +47,7 @@ struct RecordedItem {
   int64_t value = 0;  // the clock reading, the frame, the number of queries
   int64_t count = 1;  // readings of this clock value
   InputEvent input{InputEvent::Kind::Motion};
-  int line = 0;       // in the file, for messages
+  int line = 0;  // in the file, for messages
 };
 
 // A recording that cannot be read, or a replay that went another way than the recording: the
@@ -91,8 +91,8 @@ class RecordingReader {
   std::string line_;
   int number_ = 0;
   std::deque<RecordedItem> ahead_;
-  bool atEnd_ = false;     // no more records in the file
-  bool ended_ = false;     // `end` was read
+  bool atEnd_ = false;  // no more records in the file
+  bool ended_ = false;  // `end` was read
   bool clockRead_ = false;
   int64_t lastClock_ = 0;
 };

@@ -11,8 +11,8 @@
 // `pace`, each clock reading waits until as much real time has passed since the first as the
 // recording says, so the replay plays at the recorded pace; a gap in the recorded clock is waited
 // out for a second at most, the readings handed on as recorded. The backend's own input is read
-// and dropped, in every wait too, but for a close request, which ends the replay. A game that asks for other than the
-// recording has next throws RecordingError.
+// and dropped, in every wait too, but for a close request, which ends the replay. A game that asks
+// for other than the recording has next throws RecordingError.
 class Replayer : public ForwardingBackend {
  public:
   Replayer(Backend& inner, RecordingReader& recording, bool pace);

@@ -26,8 +26,8 @@ void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
   // The recorded header is a stranger's text: quoted, so that it cannot act on the terminal.
   WriteMessage(std::string("note: ") + path + " was recorded by Cloudpop " +
                QuotedForMessage(recorded.gameVersion) + " (" + QuotedForMessage(recorded.homePage) +
-               ", " + QuotedForMessage(recorded.gamePage) + "); this is " + build.gameVersion + " (" +
-               build.homePage + ", " + build.gamePage + "), and the replay may differ");
+               ", " + QuotedForMessage(recorded.gamePage) + "); this is " + build.gameVersion +
+               " (" + build.homePage + ", " + build.gamePage + "), and the replay may differ");
 }
 
 // Whether the two paths name one file: the same device and inode, through links; a file yet to be
@@ -165,7 +165,8 @@ void RunFiles::Finish(RunOutcome outcome) {
 }
 
 int RunFiles::SayTraceUnwritable() {
-  std::string reason = traceFile_.Error() != 0 ? std::string(": ") + std::strerror(traceFile_.Error()) : "";
+  std::string reason =
+      traceFile_.Error() != 0 ? std::string(": ") + std::strerror(traceFile_.Error()) : "";
   WriteMessage("cannot write the trace " + traceShown_ + reason);
   return kUnwritable;
 }

@@ -13,7 +13,7 @@ struct TImage {
   int cellHeight = 0;
   int firstCell = 0;  // cells are cut from the picture starting at this one
   int cellCount = 0;
-  int flags = 0;       // LOAD_FILTERED | LOAD_MASKED as resolved at load time
+  int flags = 0;  // LOAD_FILTERED | LOAD_MASKED as resolved at load time
   float handleX = 0.0f;
   float handleY = 0.0f;
   int texture = -1;  // once the display is open

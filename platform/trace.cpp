@@ -12,10 +12,11 @@ TraceWriter::TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgr
 void TraceWriter::Draw(const SpriteDraw& draw) {
   if (!draws_ || out_ == nullptr) return;
   *out_ << "draw " << draw.imageName << ' ' << ShortestFloatText(draw.x) << ' '
-        << ShortestFloatText(draw.y) << ' '
-        << draw.cell << " blend " << draw.state.blend << " alpha " << int{draw.state.alpha255}
-        << " rot " << ShortestFloatText(draw.state.rotation) << " scale "
-        << ShortestFloatText(draw.state.scaleX) << ' ' << ShortestFloatText(draw.state.scaleY) << '\n';
+        << ShortestFloatText(draw.y) << ' ' << draw.cell << " blend " << draw.state.blend
+        << " alpha " << int{draw.state.alpha255} << " rot "
+        << ShortestFloatText(draw.state.rotation) << " scale "
+        << ShortestFloatText(draw.state.scaleX) << ' ' << ShortestFloatText(draw.state.scaleY)
+        << '\n';
 }
 
 void TraceWriter::Frame(int frame, int32_t clockWhileDrawn) {

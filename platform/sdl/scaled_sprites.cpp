@@ -11,8 +11,8 @@ namespace {
 
 // A cell of the texels scaled to width x height, into `scaled`, sampled as SDL's software renderer
 // samples the nearest texel: in 16.16 fixed point, from half a step in.
-void ScaleNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source, int width, int height,
-                  std::vector<uint32_t>& scaled) {
+void ScaleNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source, int width,
+                  int height, std::vector<uint32_t>& scaled) {
   scaled.resize(static_cast<size_t>(width) * height);
   const int stepX = (source.w << 16) / width, stepY = (source.h << 16) / height;
   uint32_t* out = scaled.data();
@@ -59,17 +59,20 @@ SDL_Texture* ScaledSprites::Handle(int texture, const SDL_Rect& source, int widt
   const Source& picture = sources_[texture];
   const SDL_Rect whole{0, 0, picture.width, picture.height};
   SDL_Rect within;
-  bool cellInPicture = SDL_IntersectRect(&source, &whole, &within) && SDL_RectEquals(&within, &source);
+  bool cellInPicture =
+      SDL_IntersectRect(&source, &whole, &within) && SDL_RectEquals(&within, &source);
   bool scaled = width > 0 && height > 0 && (width != source.w || height != source.h);
   if (picture.texels.empty() || !cellInPicture || !scaled) return nullptr;
   Cell wanted{texture, source.x, source.y, source.w, source.h, width, height, nullptr, frame_};
   auto same = [&](const Cell& cell) {
-    return cell.lastFrame >= 0 && cell.texture == texture && cell.x == source.x && cell.y == source.y &&
-           cell.w == source.w && cell.h == source.h && cell.width == width && cell.height == height;
+    return cell.lastFrame >= 0 && cell.texture == texture && cell.x == source.x &&
+           cell.y == source.y && cell.w == source.w && cell.h == source.h && cell.width == width &&
+           cell.height == height;
   };
   auto cell = std::find_if(cells_.begin(), cells_.end(), same);
   if (cell == cells_.end()) {
-    auto free = std::find_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.lastFrame < 0; });
+    auto free =
+        std::find_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.lastFrame < 0; });
     if (free != cells_.end()) {
       *free = wanted;
     } else {
@@ -79,7 +82,8 @@ SDL_Texture* ScaledSprites::Handle(int texture, const SDL_Rect& source, int widt
   }
   const int64_t pixels = static_cast<int64_t>(width) * height;
   if (cell->handle == nullptr && cell->lastFrame < frame_ && pixels_ + pixels <= budget_) {
-    cell->handle = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    cell->handle =
+        SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     if (cell->handle != nullptr) {
       pixels_ += pixels;
       ScaleNearest(picture.texels, picture.width, source, width, height, scaledTexels_);

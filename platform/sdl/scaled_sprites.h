@@ -58,7 +58,7 @@ class ScaledSprites {
   static constexpr int64_t kBudgetScreens = 4;
 
   SDL_Renderer* renderer_ = nullptr;
-  int64_t budget_ = 0;  // the pixels the cells may hold
+  int64_t budget_ = 0;           // the pixels the cells may hold
   std::vector<Source> sources_;  // by texture
   std::vector<Cell> cells_;
   std::vector<uint32_t> scaledTexels_;

@@ -19,9 +19,13 @@ void SdlBackend::OpenDisplay(const DisplayRequest& request) {
   window_.Show();
 }
 
-int SdlBackend::CreateTexture(const Picture& picture, bool filtered) { return drawing_.CreateTexture(picture, filtered); }
+int SdlBackend::CreateTexture(const Picture& picture, bool filtered) {
+  return drawing_.CreateTexture(picture, filtered);
+}
 
-void SdlBackend::UpdateTexture(int texture, const Picture& picture) { drawing_.UpdateTexture(texture, picture); }
+void SdlBackend::UpdateTexture(int texture, const Picture& picture) {
+  drawing_.UpdateTexture(texture, picture);
+}
 
 void SdlBackend::Draw(const SpriteDraw& draw) {
   if (window_.Hidden()) return;

@@ -42,7 +42,8 @@ void SdlDrawing::Open(SDL_Window* window, int width, int height) {
   SDL_RenderSetLogicalSize(renderer_, width, height);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RendererInfo info;
-  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  softwareRenderer_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (softwareRenderer_) MakeCanvas();
   scaled_.Open(renderer_, width, height);
   ChooseCanvas();
@@ -67,7 +68,8 @@ void SdlDrawing::ChooseCanvas() {
   int w = 0, h = 0;
   bool sized = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
   frameOnCanvas_ = canvas_ != nullptr && sized && (w != width_ || h != height_);
-  drawnAtGameSize_ = softwareRenderer_ && (frameOnCanvas_ || (sized && w == width_ && h == height_));
+  drawnAtGameSize_ =
+      softwareRenderer_ && (frameOnCanvas_ || (sized && w == width_ && h == height_));
 }
 
 void SdlDrawing::DrawOnWindow() {
@@ -99,7 +101,8 @@ Uint32 SdlDrawing::TextureFormat(bool opaque) {
   // The software renderer copies an opaque picture in the window's format as whole rows; from
   // any other format it converts each texel.
   Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
-  bool windowFormatFits = SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(windowFormat) &&
+  bool windowFormatFits = SDL_BYTESPERPIXEL(windowFormat) == 4 &&
+                          !SDL_ISPIXELFORMAT_ALPHA(windowFormat) &&
                           !SDL_ISPIXELFORMAT_INDEXED(windowFormat);
   return softwareRenderer_ && opaque && windowFormatFits ? windowFormat : kTextureFormat;
 }
@@ -140,7 +143,8 @@ void SdlDrawing::UpdateTexture(int texture, const Picture& picture) {
   bool opaque = Opaque(picture);
   Uint32 format = TextureFormat(opaque);
   if (format == TextureFormat(updated.opaque)) {
-    SDL_UpdateTexture(updated.handle, nullptr, TexturePixels(picture, format).data(), picture.width * 4);
+    SDL_UpdateTexture(updated.handle, nullptr, TexturePixels(picture, format).data(),
+                      picture.width * 4);
   } else if (SDL_Texture* handle = MakeTextureHandle(picture, updated.filtered, opaque)) {
     SDL_DestroyTexture(updated.handle);
     updated.handle = handle;

@@ -1,4 +1,5 @@
-// The game's frames drawn through SDL's renderer: textures, the canvas, the letterbox bars, present.
+// The game's frames drawn through SDL's renderer: textures, the canvas, the letterbox bars,
+// present.
 #pragma once
 
 #include <cstdint>

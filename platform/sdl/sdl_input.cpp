@@ -134,7 +134,8 @@ bool SdlInput::Translate(const SDL_Event& sdl, InputEvent& event) {
     case SDL_MOUSEBUTTONUP: {
       int button = MouseButton(sdl.button.button);
       if (button < 0) return false;
-      event = InputEvent{sdl.type == SDL_MOUSEBUTTONDOWN ? Kind::ButtonDown : Kind::ButtonUp, button};
+      event =
+          InputEvent{sdl.type == SDL_MOUSEBUTTONDOWN ? Kind::ButtonDown : Kind::ButtonUp, button};
       return true;
     }
     case SDL_MOUSEMOTION: {

@@ -28,7 +28,8 @@
 namespace {
 
 const char kSynopsis[] =
-    "usage: cloudpop [--windowed] [--record FILE | --replay FILE] [--trace FILE] [--help] [--version]";
+    "usage: cloudpop [--windowed] [--record FILE | --replay FILE] [--trace FILE] [--help] "
+    "[--version]";
 const char kHelp[] =
     "Pop the green balloons, spare the red ones: aim with the mouse, click to shoot.\n"
     "\n"

@@ -30,7 +30,8 @@ bool GpuDevicePresent() {
 #ifdef __linux__
   std::error_code error;
   if (!std::filesystem::is_empty("/dev/dri", error) && !error) return true;
-  return std::filesystem::exists("/dev/nvidiactl", error) || std::filesystem::exists("/dev/dxg", error);
+  return std::filesystem::exists("/dev/nvidiactl", error) ||
+         std::filesystem::exists("/dev/dxg", error);
 #else
   return true;
 #endif
@@ -39,7 +40,8 @@ bool GpuDevicePresent() {
 // The OpenGL renderer's name for the context SDL's OpenGL renderer has made current.
 std::string OpenGlRendererName(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return "";
   // Declared here rather than through SDL_opengl.h, whose Windows headers define macros
   // (DrawState among them) that clash with the platform's own names.
   constexpr unsigned kGlRenderer = 0x1F01;
@@ -98,7 +100,8 @@ ChosenRenderer ChooseRenderer(SDL_Window* window) {
   }
   // OpenGL fails where the software renderer need not: on a display without GLX, or with its
   // driver short of memory.
-  if (made.renderer == nullptr && first != software) made = CreateRenderer(window, software, failure);
+  if (made.renderer == nullptr && first != software)
+    made = CreateRenderer(window, software, failure);
   if (made.renderer == nullptr) throw DisplayError(failure);
   return made;
 }

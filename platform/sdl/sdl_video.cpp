@@ -13,7 +13,9 @@
 namespace {
 
 // Whether `driver` (SDL's name for a video driver, maybe nullptr) is `name`.
-bool DriverIs(const char* driver, const char* name) { return driver != nullptr && std::strcmp(driver, name) == 0; }
+bool DriverIs(const char* driver, const char* name) {
+  return driver != nullptr && std::strcmp(driver, name) == 0;
+}
 
 // Steers SDL to the desktop's display where the player named no video driver; false with the
 // reason when there is no display to start on.

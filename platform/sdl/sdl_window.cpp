@@ -43,9 +43,9 @@ void SdlWindow::Open(const DisplayRequest& request, bool windowed) {
 }
 
 void SdlWindow::SetIcon(const Picture& icon) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface != nullptr) {
     SDL_SetWindowIcon(window_, surface);
     SDL_FreeSurface(surface);
@@ -79,7 +79,8 @@ void SdlWindow::EnterFullScreen() {
   // second for one to, at every switch): the window is put over the monitor here instead.
   if (!WindowManaged(window_)) {
     SDL_Rect monitor;
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0) PlaceUnmanagedWindow(window_, monitor);
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0)
+      PlaceUnmanagedWindow(window_, monitor);
     return;
   }
   SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -95,7 +96,8 @@ void SdlWindow::ToggleFullScreen() {
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
-    if (!WindowManaged(window_)) PlaceUnmanagedWindow(window_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h});
+    if (!WindowManaged(window_))
+      PlaceUnmanagedWindow(window_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h});
   }
   // The pointer stays on the same point of the picture while the window takes its new place.
   keepPointerUntil_ = Millis() + kKeepPointerMillis;
@@ -113,7 +115,8 @@ void SdlWindow::KeepPointer() {
   drawing_.GameToWindow(pointerX_ + 0.5f, pointerY_ + 0.5f, windowX, windowY);
   SDL_GetWindowPosition(window_, &left, &top);
   SDL_GetGlobalMouseState(&screenX, &screenY);
-  if (screenX != left + windowX || screenY != top + windowY) SDL_WarpMouseGlobal(left + windowX, top + windowY);
+  if (screenX != left + windowX || screenY != top + windowY)
+    SDL_WarpMouseGlobal(left + windowX, top + windowY);
 }
 
 SDL_Point SdlWindow::MovePointer(int x, int y) {

@@ -63,7 +63,7 @@ class SdlWindow {
   bool fullScreen_ = false;
   struct {
     int x, y, w, h;
-  } windowed_{};  // the window's place and size when not full screen
+  } windowed_{};         // the window's place and size when not full screen
   bool hidden_ = false;  // minimised or unmapped: nothing is drawn
   SoftwarePacer hiddenPacer_;
   int pointerX_ = 0;  // the game's pointer, in game pixels

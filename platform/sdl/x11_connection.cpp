@@ -43,7 +43,8 @@ xcb_connection_t* Connect(const char* name, int& screenNumber, std::string& refu
     char line[256] = "";
     if (std::fgets(line, sizeof line, caught) != nullptr) refusal = line;
     std::fclose(caught);
-    while (!refusal.empty() && (refusal.back() == '\n' || refusal.back() == '\r' || refusal.back() == ' ')) {
+    while (!refusal.empty() &&
+           (refusal.back() == '\n' || refusal.back() == '\r' || refusal.back() == ' ')) {
       refusal.pop_back();
     }
   }
@@ -91,7 +92,8 @@ std::string X11DisplayProblem(const char* name) {
   } else if (failure == XCB_CONN_CLOSED_INVALID_SCREEN) {
     problem = "the display " + display + " has no screen " + std::to_string(screenNumber);
   } else if (failure != 0 && !refusal.empty()) {
-    problem = "the X server at " + display + " refused the connection: " + QuotedForMessage(refusal);
+    problem =
+        "the X server at " + display + " refused the connection: " + QuotedForMessage(refusal);
   } else if (failure != 0 && noServer) {
     problem = "no X server is running at " + display;
   } else if (failure != 0) {
@@ -102,7 +104,8 @@ std::string X11DisplayProblem(const char* name) {
     int depth = screen.rem > 0 ? screen.data->root_depth : 0;
     if (depth < kLeastDepth) {
       problem = "the display " + display + " has " + std::to_string(depth) +
-                "-bit colour; the game needs " + std::to_string(kLeastDepth) + "-bit colour or more";
+                "-bit colour; the game needs " + std::to_string(kLeastDepth) +
+                "-bit colour or more";
     }
   }
   xcb_disconnect(connection);

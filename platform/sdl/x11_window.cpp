@@ -29,7 +29,8 @@ Display* X11DisplayOf(SDL_Window* window) {
 double DesktopScale(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (X11InfoOf(window, info)) {
-    if (const char* gdkScale = SDL_getenv("GDK_SCALE"); gdkScale != nullptr && std::atoi(gdkScale) > 0) {
+    if (const char* gdkScale = SDL_getenv("GDK_SCALE");
+        gdkScale != nullptr && std::atoi(gdkScale) > 0) {
       return std::atoi(gdkScale);
     }
     const char* resources = XResourceManagerString(info.info.x11.display);

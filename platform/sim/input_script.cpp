@@ -20,8 +20,9 @@ bool ParseScript(std::istream& in, std::vector<ScriptedEvent>& events, std::stri
     if (words.empty() || words[0][0] == '#') continue;
     const std::string& when = words[0];
     int64_t frame = 0;
-    bool ok = when.size() > 1 && when[0] == '@' && ParseInteger(std::string_view(when).substr(1), frame) &&
-              frame >= 0 && frame <= INT32_MAX && words.size() > 1;
+    bool ok = when.size() > 1 && when[0] == '@' &&
+              ParseInteger(std::string_view(when).substr(1), frame) && frame >= 0 &&
+              frame <= INT32_MAX && words.size() > 1;
     const bool click = ok && words[1] == kClick;
     if (click) words[1] = WordFor(InputEvent::Kind::ButtonDown).name;
     ScriptedEvent event{static_cast<int>(frame)};

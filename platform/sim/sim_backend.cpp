@@ -14,8 +14,9 @@ SimBackend::SimBackend(SimOptions options)
       trace_(options_.trace, options_.traceDraws, options_.readProgress),
       now_(options_.clockStart) {
   // Events of one frame keep their script order; frames are taken in increasing order.
-  std::stable_sort(options_.script.begin(), options_.script.end(),
-                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(
+      options_.script.begin(), options_.script.end(),
+      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
 }
 
 RunOutcome SimBackend::Run(int (*startGame)(), Backend* top) {

@@ -48,10 +48,12 @@ std::optional<int> ReadCommandLine(int argc, char** argv, SimCommandLine& line) 
     std::string arg = argv[i];
     int64_t value = 0;
     if (arg == "--clock" || arg == "--max-frames") {
-      if (i + 1 >= argc || !ParseInteger(argv[i + 1], value)) return UsageError("bad value for " + arg);
+      if (i + 1 >= argc || !ParseInteger(argv[i + 1], value))
+        return UsageError("bad value for " + arg);
       ++i;
       if (arg == "--clock") {
-        if (value < INT32_MIN || value > INT32_MAX) return UsageError("--clock takes a signed 32-bit count");
+        if (value < INT32_MIN || value > INT32_MAX)
+          return UsageError("--clock takes a signed 32-bit count");
         line.options.clockStart = static_cast<int32_t>(value);
         clockGiven = true;
       } else {
@@ -73,11 +75,14 @@ std::optional<int> ReadCommandLine(int argc, char** argv, SimCommandLine& line) 
       line.scriptPath = argv[i];
     }
   }
-  if (line.files.replay != nullptr && (line.files.record != nullptr || line.scriptPath != nullptr || clockGiven)) {
+  if (line.files.replay != nullptr &&
+      (line.files.record != nullptr || line.scriptPath != nullptr || clockGiven)) {
     return UsageError("--replay takes its input and clock from the recording alone");
   }
-  if (line.scriptPath != nullptr && std::strcmp(line.scriptPath, "-") != 0) line.files.script = line.scriptPath;
-  if (std::string problem = SharedFileProblem(line.files); !problem.empty()) return UsageError(problem);
+  if (line.scriptPath != nullptr && std::strcmp(line.scriptPath, "-") != 0)
+    line.files.script = line.scriptPath;
+  if (std::string problem = SharedFileProblem(line.files); !problem.empty())
+    return UsageError(problem);
   return std::nullopt;
 }
 
@@ -124,7 +129,8 @@ int RunHarness(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   line.options.readProgress = readProgress;
   files.WatchBackendTrace(std::cout);
   SimBackend backend(std::move(line.options));
-  return files.Play(backend, false, nullptr, [&](Backend& top) { return backend.Run(startGame, &top); });
+  return files.Play(backend, false, nullptr,
+                    [&](Backend& top) { return backend.Run(startGame, &top); });
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void WebBackend::OpenDisplay(const DisplayRequest& request) {
 }
 
 int WebBackend::CreateTexture(const Picture& picture, bool filtered) {
-  return cloudpop_web_create_texture(picture.rgba.data(), picture.width, picture.height, filtered ? 1 : 0);
+  return cloudpop_web_create_texture(picture.rgba.data(), picture.width, picture.height,
+                                     filtered ? 1 : 0);
 }
 
 void WebBackend::UpdateTexture(int texture, const Picture& picture) {

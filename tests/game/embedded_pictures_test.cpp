@@ -78,7 +78,8 @@ TEST_F(EmbeddedPictures, HaveTheirFormatsAndSizes) {
       for (size_t i = 2; i + 9 < stream.Size() && bytes[i] == 0xFF;) {
         int marker = bytes[i + 1];
         if (marker == 0xDA) break;  // image data follows
-        EXPECT_FALSE(marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC);
+        EXPECT_FALSE(marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                     marker != 0xCC);
         if (marker == 0xC0) baseline = bytes[i + 4] == 8 && bytes[i + 9] == 3;
         i += 2 + (bytes[i + 2] << 8 | bytes[i + 3]);
       }
@@ -106,7 +107,8 @@ TEST_F(EmbeddedPictures, BalloonsSpanTheirHitBoxes) {
     EXPECT_NEAR(c.actual.bottom, c.expected.bottom, 3);
   }
   Picture strip = Decode(pictures::kGreenBalloon);
-  for (int cell = 1; cell < 5; ++cell) EXPECT_FALSE(AlphaBox(strip, cell * 100, 0, 100, 267).Empty());
+  for (int cell = 1; cell < 5; ++cell)
+    EXPECT_FALSE(AlphaBox(strip, cell * 100, 0, 100, 267).Empty());
 }
 
 TEST_F(EmbeddedPictures, TheFireballGrowsBetweenTwoEmptyCells) {
@@ -115,7 +117,8 @@ TEST_F(EmbeddedPictures, TheFireballGrowsBetweenTwoEmptyCells) {
   for (int n : {0, 25, 26, 27, 28, 29}) EXPECT_TRUE(cell(n).Empty()) << "cell " << n;
   for (int n = 1; n <= 24; ++n) EXPECT_FALSE(cell(n).Empty()) << "cell " << n;
   EXPECT_NEAR(cell(1).right - cell(1).left + 1, 37, 6);
-  for (int n = 20; n <= 24; ++n) EXPECT_NEAR(cell(n).right - cell(n).left + 1, 106, 6) << "cell " << n;
+  for (int n = 20; n <= 24; ++n)
+    EXPECT_NEAR(cell(n).right - cell(n).left + 1, 106, 6) << "cell " << n;
 }
 
 TEST_F(EmbeddedPictures, TheFontHasEveryGlyphTheGameDrawsAndABlankUnderscore) {

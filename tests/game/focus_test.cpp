@@ -70,7 +70,8 @@ TEST(FocusChange, DuringTheSplashAnEscapeBeforeTheLossDoesNotEndTheGame) {
   const auto trace = session.TraceLines();
   EXPECT_EQ(session.Backend().FramesShown(), 461);
   EXPECT_TRUE(Drew(trace, 425, pictures::kLogo));
-  EXPECT_TRUE(Drew(trace, 427, pictures::kTitleScreen)) << "the game ended on the first menu frames";
+  EXPECT_TRUE(Drew(trace, 427, pictures::kTitleScreen))
+      << "the game ended on the first menu frames";
 }
 
 TEST(FocusChange, OnTheTitleMenuEnterAndAClickBeforeTheLossStartNoLevel) {

@@ -51,7 +51,7 @@ struct Aim {
   int clickFrame;  // the click is scripted after this frame; the shot is fired in the next
   int hitFrame;    // the shot's first live frame, in which it hits the balloon
   int32_t x, y;
-  TBalloon balloon;  // where it is in that frame
+  TBalloon balloon;     // where it is in that frame
   int32_t scoreBefore;  // the score at the end of the frame before (green escapes lower it)
 };
 
@@ -310,8 +310,8 @@ TEST(LevelPlay, AClickOnARedBalloonCostsPointsShownWithAMinus) { PlayOneHit(true
 struct LevelEnd {
   const char* name;
   const char* script;
-  int32_t score;       // carried from earlier levels
-  int32_t level;       // 1 or 2, and currentLevel as the menu starts it
+  int32_t score;  // carried from earlier levels
+  int32_t level;  // 1 or 2, and currentLevel as the menu starts it
   int lastBriefingFrame;
   size_t frames;       // the briefing's and the level's
   int32_t levelAfter;  // currentLevel when the level has ended
@@ -340,24 +340,26 @@ TEST_P(LevelPlayEnds, AfterTheScriptedFrames) {
     EXPECT_TRUE(session.Frame(f).shots.empty()) << "the click fired, frame " << f;
   }
   EXPECT_EQ(session.Frames().back().levelOver, 1);
-  EXPECT_EQ(game.currentLevel, end.levelAfter) << (end.levelAfter == end.level ? "left with Escape, not won" : "won");
+  EXPECT_EQ(game.currentLevel, end.levelAfter)
+      << (end.levelAfter == end.level ? "left with Escape, not won" : "won");
   CheckLevelFrames(session, Check(row));
   EXPECT_NE(session.Sim().Trace().find("pointer hide"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LevelPlay, LevelPlayEnds,
-    ::testing::Values(
-        LevelEnd{"EscapeDuringTheBriefingEndsTheLevelAfterOneFrame", "@0 key-down 27\n", 0, 1, 1, 2, 1},
-        LevelEnd{"TheBriefingWaitsForAClickAndConsumesIt", "@3 click 1\n@6 key-down 27\n", -35, 2, 4, 7, 2},
-        LevelEnd{"AHeldEnterEndsTheBriefingAClickWithItIsStillTaken",
-                 "@0 key-down 13\n@0 click 1\n@3 key-down 27\n", 0, 1, 1, 4, 1},
-        LevelEnd{"AHeldEnterEndsTheBriefingAfterItsFirstFrame", "@0 key-down 13\n@2 key-down 27\n", 0, 1,
-                 1, 3, 1},
-        LevelEnd{"AScoreEqualToTheTargetIsNotEnough", "@0 click 1\n@3 key-down 27\n",
-                 LevelRowOf(1).targetScore, 1, 1, 4, 1},
-        LevelEnd{"EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel", "@0 key-down 27\n",
-                 LevelRowOf(2).targetScore + 1, 2, 1, 2, 3}),
+    ::testing::Values(LevelEnd{"EscapeDuringTheBriefingEndsTheLevelAfterOneFrame",
+                               "@0 key-down 27\n", 0, 1, 1, 2, 1},
+                      LevelEnd{"TheBriefingWaitsForAClickAndConsumesIt",
+                               "@3 click 1\n@6 key-down 27\n", -35, 2, 4, 7, 2},
+                      LevelEnd{"AHeldEnterEndsTheBriefingAClickWithItIsStillTaken",
+                               "@0 key-down 13\n@0 click 1\n@3 key-down 27\n", 0, 1, 1, 4, 1},
+                      LevelEnd{"AHeldEnterEndsTheBriefingAfterItsFirstFrame",
+                               "@0 key-down 13\n@2 key-down 27\n", 0, 1, 1, 3, 1},
+                      LevelEnd{"AScoreEqualToTheTargetIsNotEnough", "@0 click 1\n@3 key-down 27\n",
+                               LevelRowOf(1).targetScore, 1, 1, 4, 1},
+                      LevelEnd{"EscapeAndAScoreAboveTheTargetInOneFrameCompleteTheLevel",
+                               "@0 key-down 27\n", LevelRowOf(2).targetScore + 1, 2, 1, 2, 3}),
     [](const ::testing::TestParamInfo<LevelEnd>& info) { return std::string(info.param.name); });
 
 TEST(LevelPlay, AScoreAboveTheTargetEndsTheLevelAfterItsFirstFrameAsCompleted) {
@@ -461,8 +463,8 @@ TEST(LevelPlay, AHitThatLiftsTheScoreAboveTheTargetCompletesTheLevelAtTheNextFra
   EXPECT_EQ(session.Frame(h + 1).levelOver, 1);
   EXPECT_EQ(game.currentLevel, 2);
   const auto hits = CheckLevelFrames(session, Check(kLevelOne, [&](int f) {
-    return f <= c ? kCentre : std::pair{aim->x, aim->y};
-  }));
+                                       return f <= c ? kCentre : std::pair{aim->x, aim->y};
+                                     }));
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].frame, h);
 }

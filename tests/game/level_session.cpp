@@ -19,8 +19,8 @@
 
 std::ostream& operator<<(std::ostream& out, const DrawRecord& d) {
   return out << "draw " << d.image << ' ' << d.x << ' ' << d.y << ' ' << d.cell << " blend "
-             << d.blend << " alpha " << d.alpha255 << " rot " << d.rotation << " scale "
-             << d.scaleX << ' ' << d.scaleY << " handle " << d.handleX << ' ' << d.handleY;
+             << d.blend << " alpha " << d.alpha255 << " rot " << d.rotation << " scale " << d.scaleX
+             << ' ' << d.scaleY << " handle " << d.handleX << ' ' << d.handleY;
 }
 
 // ---- The recording backend --------------------------------------------------------------------
@@ -39,8 +39,7 @@ struct LevelSession::FrameRecorder : ForwardingBackend {
   long frameStart = 0;
   long frameAllocations = 0;
 
-  FrameRecorder(SimBackend& backend, int limit)
-      : ForwardingBackend(backend), frameLimit(limit) {}
+  FrameRecorder(SimBackend& backend, int limit) : ForwardingBackend(backend), frameLimit(limit) {}
 
   void Draw(const SpriteDraw& draw) override {
     HeapNotCounted guard;
@@ -189,8 +188,12 @@ class FrameCheck {
  public:
   FrameCheck(const LevelSession& session, int frame, bool firstFrame, bool lastFrame,
              const LevelCheck& check)
-      : frame_(frame), prev_(session.Frame(frame - 1)), cur_(session.Frame(frame)),
-        firstFrame_(firstFrame), lastFrame_(lastFrame), check_(check) {}
+      : frame_(frame),
+        prev_(session.Frame(frame - 1)),
+        cur_(session.Frame(frame)),
+        firstFrame_(firstFrame),
+        lastFrame_(lastFrame),
+        check_(check) {}
 
   // The end tests, at the start of the frame: Escape is checked by the tests; the target here.
   void EndTests() const {
@@ -351,8 +354,7 @@ class FrameCheck {
 
   // Records in `drawn` whether each balloon was drawn: not when it left through the top.
   void StepBalloons(const std::vector<BalloonRecord>& before,
-                    const std::vector<BalloonRecord>& after, bool green,
-                    std::vector<bool>& drawn) {
+                    const std::vector<BalloonRecord>& after, bool green, std::vector<bool>& drawn) {
     for (size_t i = 0; i < after.size(); ++i) {
       if (firstFrame_) {
         drawn.push_back(true);  // spawned below the display, so not gone through the top

@@ -93,8 +93,9 @@ TEST(FontText, TextIsDrawnUnderTheCallersDrawState) {
   SetDrawRotation(10.0f);
   SetDrawScale(2.0f, 3.0f);
   DrawFontText("7", 10, 10, 0, 0);
-  EXPECT_EQ(session.TakeDraws(),
-            (std::vector<DrawRecord>{{pictures::kFont.name, 10, 10, 22, 3, 127, 10.0f, 2.0f, 3.0f}}));
+  EXPECT_EQ(
+      session.TakeDraws(),
+      (std::vector<DrawRecord>{{pictures::kFont.name, 10, 10, 22, 3, 127, 10.0f, 2.0f, 3.0f}}));
 }
 
 TEST(DecimalText, BaseTenWithALeadingMinus) {
@@ -115,8 +116,8 @@ TEST(RollSpeed, ScoreStepTruncatesTowardZeroAndTheSpeedIsStoredAsFloat) {
   const struct {
     int32_t score;
     int32_t step;
-  } cases[] = {{0, 0},      {3999, 0},   {4000, 1},    {7999, 1},    {8000, 2},  {-1, 0},
-               {-3999, 0},  {-4000, -1}, {-7999, -1},  {-8000, -2},  {-12000, -3}};
+  } cases[] = {{0, 0},     {3999, 0},   {4000, 1},   {7999, 1},   {8000, 2},   {-1, 0},
+               {-3999, 0}, {-4000, -1}, {-7999, -1}, {-8000, -2}, {-12000, -3}};
   for (const auto& c : cases) {
     game.score = c.score;
     TBalloon b = Balloon(0, 800, 0.85f);
@@ -187,7 +188,8 @@ TEST(BalloonStep, SpeedRefreshOnlyBelowSevenHundred) {
   BalloonStep(below, false, 1);
   EXPECT_EQ(below.y, 710.0f);
   const double s = below.scale;
-  EXPECT_EQ(below.speed, static_cast<float>(1 + s * s * s * replica.Real(static_cast<double>(0.8f), 2.0)))
+  EXPECT_EQ(below.speed,
+            static_cast<float>(1 + s * s * s * replica.Real(static_cast<double>(0.8f), 2.0)))
       << "the first random draw of the session went to this refresh";
   TBalloon knocked = Balloon(50, 600, 0.9f, -950.0f);
   BalloonStep(knocked, true, 1);
@@ -210,7 +212,8 @@ TEST(BalloonStep, TopExitReturnsToTheBottomAndAGreenCostsThirty) {
   EXPECT_TRUE(session.TakeDraws().empty());
   EXPECT_EQ(game.score, -40) << "no lower bound";
   const double s = green.scale;
-  const float speed = static_cast<float>(1 + s * s * s * replica.Real(static_cast<double>(0.8f), 2.0));
+  const float speed =
+      static_cast<float>(1 + s * s * s * replica.Real(static_cast<double>(0.8f), 2.0));
   EXPECT_EQ(green.speed, speed);
   EXPECT_EQ(green.x, static_cast<float>(replica.Int(10, 700)));
   EXPECT_EQ(green.y, 600.0f);
@@ -385,7 +388,7 @@ TEST(ShotBookkeeping, LiveAfterArmTimeSpentAfterThreeHundredFifty) {
     int32_t from;
     int32_t state;
   } cases[] = {{-70, kPending, kPending}, {0, kPending, kPending}, {1, kPending, kLive},
-               {350, kPending, kLive},    {350, kLive, kLive},       {351, kLive, kSpent},
+               {350, kPending, kLive},    {350, kLive, kLive},     {351, kLive, kSpent},
                {351, kPending, kSpent}};
   for (const auto& c : cases) {
     TShot shot;
@@ -421,8 +424,12 @@ TEST(ClockWrap, JustAfterTheWrapShotsArmedBeforeItAreLiveOrSpent) {
   LevelSession session("", INT32_MAX - 20);
   const int32_t now = ClockMillis();
   ASSERT_EQ(now, INT32_MIN + 14);
-  for (auto [sinceArmed, state] : {std::pair{-70, kPending}, {0, kPending}, {1, kLive},
-                                   {100, kLive}, {350, kLive}, {351, kSpent}}) {
+  for (auto [sinceArmed, state] : {std::pair{-70, kPending},
+                                   {0, kPending},
+                                   {1, kLive},
+                                   {100, kLive},
+                                   {350, kLive},
+                                   {351, kSpent}}) {
     TShot shot;
     shot.state = kPending;
     shot.armTime = WrapAdd(now, -sinceArmed);
@@ -466,9 +473,7 @@ TEST(EffectsPass, DrawsLiveShotsAndRemovesSpentOnesDuringTheVisit) {
   const int32_t now = ClockMillis();
   game.spinAngle = 33.0f;
   SetDrawScale(1, 1);
-  auto add = [&](TShot shot) -> TShot& {
-    return game.shots.Append(std::make_unique<TShot>(shot));
-  };
+  auto add = [&](TShot shot) -> TShot& { return game.shots.Append(std::make_unique<TShot>(shot)); };
   TShot spent = LiveShot(1, 1);
   spent.state = kSpent;
   TShot scored = LiveShot(200, 150);

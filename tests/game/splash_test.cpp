@@ -32,10 +32,9 @@ TEST(SplashAlpha, FollowsSinglePrecisionArithmeticThroughItsTurningFrames) {
     const char* alpha;
     int32_t fadingOut;
   } kTurningFrames[] = {
-      {1, "0.0100000", 0},   {100, "0.9999993", 0}, {101, "1.0099994", 0},
-      {150, "1.4999989", 0}, {151, "1.4899989", 1}, {199, "1.0099994", 1},
-      {200, "0.9999994", 1}, {299, "0.0099995", 1}, {300, "-0.0000005", 1},
-      {400, "-0.0000005", 1},
+      {1, "0.0100000", 0},    {100, "0.9999993", 0},  {101, "1.0099994", 0}, {150, "1.4999989", 0},
+      {151, "1.4899989", 1},  {199, "1.0099994", 1},  {200, "0.9999994", 1}, {299, "0.0099995", 1},
+      {300, "-0.0000005", 1}, {400, "-0.0000005", 1},
   };
   float alpha = 0.0f;
   int32_t fadingOut = 0;
@@ -74,15 +73,22 @@ TEST(Splash, DrawsTheFadingLogoUntilFiveSecondsHavePassedOnTheClock) {
       EXPECT_LT(int64_t{clock} - start, 5000) << line;
       const auto draws = FrameDraws(trace, static_cast<int>(alphas.size()) + 1);
       ASSERT_EQ(draws.size(), 1u) << line;
-      EXPECT_TRUE(draws[0].starts_with(DrawOf(pictures::kLogo) + "400 300 0 blend 3 alpha ")) << draws[0];
+      EXPECT_TRUE(draws[0].starts_with(DrawOf(pictures::kLogo) + "400 300 0 blend 3 alpha "))
+          << draws[0];
       EXPECT_TRUE(draws[0].ends_with(" rot 0 scale 1 1")) << draws[0];
       alphas.push_back(DrawnAlpha(draws[0]));
     }
     EXPECT_GE(session.Backend().Now() - start, 5000);
     ASSERT_GT(alphas.size(), 400u);
     // trunc(alpha * 255) with alpha clamped to [0, 1], at the fade's turning frames.
-    for (auto [frame, drawn] : {std::pair{1, 2}, {100, 254}, {101, 255}, {150, 255}, {199, 255},
-                                {200, 254}, {299, 2}, {300, 0}}) {
+    for (auto [frame, drawn] : {std::pair{1, 2},
+                                {100, 254},
+                                {101, 255},
+                                {150, 255},
+                                {199, 255},
+                                {200, 254},
+                                {299, 2},
+                                {300, 0}}) {
       EXPECT_EQ(alphas[frame - 1], drawn) << "frame " << frame;
     }
     EXPECT_EQ(alphas.back(), 0);
@@ -129,6 +135,6 @@ TEST(Splash, EndsAfterFiveSecondsWhenTheClockWrapsJustBeforeItsEndTime) {
   TwelveMillisecondDisplay display(options);
   ASSERT_EQ(int64_t{OpenOnTwelveMillisecondDisplay(display)} + 5000, int64_t{INT32_MAX} - 3);
   ASSERT_NO_THROW(ShowSplash());
-  EXPECT_LT(ClockMillis(), 0);  // it did wrap
+  EXPECT_LT(ClockMillis(), 0);            // it did wrap
   EXPECT_EQ(display.FramesShown(), 417);  // 5000 ms of 12 ms frames, the last one begun at 4992
 }

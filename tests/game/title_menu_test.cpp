@@ -15,9 +15,9 @@ const std::string kHomePage = std::string("url ") + CLOUDPOP_HOME_PAGE_URL;
 const std::string kGamePage = std::string("url ") + CLOUDPOP_GAME_PAGE_URL;
 
 struct Visit {
-  int frames = 0;        // menu frames presented
-  bool ended = false;    // the visit ended by itself (not by the window closing at frame 5)
-  int32_t choice = -1;   // menuChoice when it ended
+  int frames = 0;       // menu frames presented
+  bool ended = false;   // the visit ended by itself (not by the window closing at frame 5)
+  int32_t choice = -1;  // menuChoice when it ended
   std::vector<std::string> urls;
   std::vector<std::string> trace;
 };
@@ -68,10 +68,10 @@ TEST(TitleMenu, ShowsTheScreenChosenByHowTheLastLevelEnded) {
     int32_t menuChoice, currentLevel;
     const EmbeddedPicture& picture;
   } kScreens[] = {
-      {kMenuQuit, 1, pictures::kTitleScreen},                // before the first level
-      {4, 4, pictures::kPauseScreen},                        // level 4 left with Escape
-      {3, 4, pictures::kLevelCompleteScreen},                // level 3 won
-      {1, kMenuStartOver, pictures::kLevelCompleteScreen},   // the replayed level 1 left with Escape
+      {kMenuQuit, 1, pictures::kTitleScreen},               // before the first level
+      {4, 4, pictures::kPauseScreen},                       // level 4 left with Escape
+      {3, 4, pictures::kLevelCompleteScreen},               // level 3 won
+      {1, kMenuStartOver, pictures::kLevelCompleteScreen},  // the replayed level 1 left with Escape
   };
   for (const auto& screen : kScreens) {
     SCOPED_TRACE(screen.picture.name);
@@ -160,8 +160,8 @@ TEST(TitleMenu, SettlesAFrameWithSeveralInputsByTheirOrder) {
 
 TEST(TitleMenu, LinksOpenOncePerFrameAndLeaveTheMenuOnScreen) {
   // Two clicks counted in frame 1, one in frame 2, then the home page in frame 3.
-  const Visit visit = VisitMenu(ClickAt(150, 500) +
-                                "@0 click 1\n@1 click 1\n@2 move 700 590\n@2 click 1\n");
+  const Visit visit =
+      VisitMenu(ClickAt(150, 500) + "@0 click 1\n@1 click 1\n@2 move 700 590\n@2 click 1\n");
   EXPECT_FALSE(visit.ended);
   EXPECT_EQ(visit.urls, (std::vector<std::string>{kGamePage, kGamePage, kHomePage}));
 
@@ -219,7 +219,8 @@ TEST(StartGame, EscapeDuringTheSplashEndsTheGameInTheFirstMenuFrame) {
   const int frames = CountLines(trace, "frame ");
   ASSERT_GT(frames, 400);
   // The last frame is the one menu frame, after a splash frame with the logo faded out.
-  EXPECT_TRUE(DrewInFrame(trace, frames - 1, DrawOf(pictures::kLogo) + "400 300 0 blend 3 alpha 0 "));
+  EXPECT_TRUE(
+      DrewInFrame(trace, frames - 1, DrawOf(pictures::kLogo) + "400 300 0 blend 3 alpha 0 "));
   EXPECT_EQ(FrameDraws(trace, frames),
             std::vector<std::string>{DrawOf(pictures::kTitleScreen) +
                                      "400 300 0 blend 3 alpha 255 rot 0 scale 1 1"});

@@ -32,7 +32,8 @@ class PlatformTest : public ::testing::Test {
     static int counter = 0;
     std::string name = "test/picture" + std::to_string(counter++);
     kept_.push_back(std::move(bytes));
-    EXPECT_EQ(RegisterAsset(name.c_str(), kept_.back().data(), static_cast<int>(kept_.back().size())), 1);
+    EXPECT_EQ(
+        RegisterAsset(name.c_str(), kept_.back().data(), static_cast<int>(kept_.back().size())), 1);
     return "incbin::" + name;
   }
   std::unique_ptr<SimBackend> backend_;
@@ -58,14 +59,15 @@ TEST_F(PlatformTest, AssetStoreKeepsTheFirstEntryAndComparesNamesExactly) {
   EXPECT_FALSE(store.Open("incbin::Images/menu.jpg", false));  // letter case matters
   EXPECT_FALSE(store.Open("incbin::images/menu.jpg", true));   // never for writing
   EXPECT_FALSE(store.Open("incbin::images/none.jpg", false));
-  EXPECT_FALSE(store.Open("images/menu.jpg", false));          // the scheme is required
+  EXPECT_FALSE(store.Open("images/menu.jpg", false));  // the scheme is required
 }
 
 TEST_F(PlatformTest, ADuplicateRegistrationStillLoadsTheFirstPicture) {
   auto wide = EncodePng(4, 2, Fill(4, 2, 255, 0, 0));
   auto tall = EncodePng(2, 4, Fill(2, 4, 0, 255, 0));
   std::string location = Register(wide);
-  EXPECT_EQ(RegisterAsset(location.substr(8).c_str(), tall.data(), static_cast<int>(tall.size())), 0);
+  EXPECT_EQ(RegisterAsset(location.substr(8).c_str(), tall.data(), static_cast<int>(tall.size())),
+            0);
   TImage* image = LoadSprite(location.c_str(), LOAD_AUTOMATIC);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->picture.width, 4);
@@ -126,8 +128,8 @@ TEST_F(PlatformTest, AutomaticFlagsMaskAndFilterOnlyOnceTheDisplayIsOpen) {
   EXPECT_EQ(before->flags, 0);
   EXPECT_EQ(before->picture.rgba[3], 255);
   EXPECT_EQ(after->flags, LOAD_FILTERED | LOAD_MASKED);
-  EXPECT_EQ(after->picture.rgba[3], 0);    // black turned transparent
-  EXPECT_EQ(after->picture.rgba[7], 255);  // the red pixel stays
+  EXPECT_EQ(after->picture.rgba[3], 0);             // black turned transparent
+  EXPECT_EQ(after->picture.rgba[7], 255);           // the red pixel stays
   EXPECT_EQ(afterWithAlpha->picture.rgba[3], 255);  // a picture with alpha keeps its own
   EXPECT_EQ(before->handleX, 0.0f);
   CenterHandle(before);
@@ -301,10 +303,12 @@ TEST(QuotedForMessage, EscapesWhatATerminalWouldActOnAndKeepsEightyCharacters) {
       {"plain words", "\"plain words\""},
       {"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
       {"\x1B[2J\a\n\r\t\x7F", "\"\\x1B[2J\\x07\\n\\r\\t\\x7F\""},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88\""},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88",
+       "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88\""},
       // A C1 control (U+009B, a terminal's one-byte escape), a lone continuation byte, a cut
       // sequence, an overlong slash and a surrogate are bytes, not characters.
-      {"\xC2\x9B\x80\xE2\x82 \xC0\xAF\xED\xA0\x80", "\"\\xC2\\x9B\\x80\\xE2\\x82 \\xC0\\xAF\\xED\\xA0\\x80\""},
+      {"\xC2\x9B\x80\xE2\x82 \xC0\xAF\xED\xA0\x80",
+       "\"\\xC2\\x9B\\x80\\xE2\\x82 \\xC0\\xAF\\xED\\xA0\\x80\""},
       {eighty, "\"" + eighty + "\""},
       {eighty + "y", "\"" + eighty + "\"..."},
       {eightyAccents + "\xC3\xA9", "\"" + eightyAccents + "\"..."},
@@ -328,8 +332,8 @@ TEST(DrawAlpha, IsClampedAndQuantisedDownToWhole255ths) {
   struct Case {
     float alpha;
     int expected;
-  } cases[] = {{-0.0000005f, 0}, {0.0f, 0}, {0.0099995f, 2}, {0.5f, 127}, {0.9999993f, 254},
-               {1.0f, 255},      {1.49f, 255}, {NAN, 0}};
+  } cases[] = {{-0.0000005f, 0},  {0.0f, 0},   {0.0099995f, 2}, {0.5f, 127},
+               {0.9999993f, 254}, {1.0f, 255}, {1.49f, 255},    {NAN, 0}};
   for (const Case& c : cases) EXPECT_EQ(QuantiseAlpha(c.alpha), c.expected) << c.alpha;
 }
 
@@ -380,7 +384,8 @@ TEST(Random, StaysWithinItsBounds) {
 // milliseconds after a present begins waiting for one; without, the simulated display's own 85 Hz.
 class CountedPresents : public ForwardingBackend {
  public:
-  explicit CountedPresents(Backend& inner, int period = 0) : ForwardingBackend(inner), period_(period) {}
+  explicit CountedPresents(Backend& inner, int period = 0)
+      : ForwardingBackend(inner), period_(period) {}
   void Present(bool waitForSync) override {
     if (waitForSync) ++synced;
     if (waitForSync && period_ > 0) {
@@ -409,7 +414,8 @@ TEST(SimBackend, FindsVerticalSyncAndPresentsOneFrameAPerRefresh) {
   for (int frame = 0; frame < 170; ++frame) {
     ShowFrame(-1);
     int32_t now = ClockMillis();
-    int32_t step = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(previous));
+    int32_t step =
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(previous));
     ASSERT_TRUE(step == 11 || step == 12) << step;
     previous = now;
   }

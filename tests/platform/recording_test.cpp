@@ -37,7 +37,8 @@ class SetClock : public ForwardingBackend {
 };
 
 std::string TempPath(const char* name) {
-  return testing::TempDir() + name + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  return testing::TempDir() + name +
+         std::to_string(::testing::UnitTest::GetInstance()->random_seed());
 }
 
 std::string FileText(const std::string& path) {
@@ -56,7 +57,8 @@ std::string Call(Backend& backend, int what, int& frame) {
     case 1:
       if (!backend.NextInputEvent(event)) return "none";
       return "input " + std::to_string(static_cast<int>(event.kind)) + " " +
-             std::to_string(event.code) + " " + std::to_string(event.x) + " " + std::to_string(event.y);
+             std::to_string(event.code) + " " + std::to_string(event.x) + " " +
+             std::to_string(event.y);
     default:
       backend.FrameBoundary(frame, 0);
       return "frame " + std::to_string(frame++);
@@ -79,8 +81,9 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
     for (int i = 0; i < 20000; ++i) {
       if (random() % 3 == 0) inner.now += random() % 4 == 0 ? 0 : random() % 20;
       if (random() % 20 == 0) {
-        InputEvent event{static_cast<InputEvent::Kind>(random() % 7), static_cast<int>(random() % 256),
-                         static_cast<int>(random() % 800), static_cast<int>(random() % 600)};
+        InputEvent event{static_cast<InputEvent::Kind>(random() % 7),
+                         static_cast<int>(random() % 256), static_cast<int>(random() % 800),
+                         static_cast<int>(random() % 600)};
         // Each kind carries only its own fields, as the backends make them.
         if (event.kind != InputEvent::Kind::Motion) event.x = event.y = 0;
         if (event.kind >= InputEvent::Kind::Motion) event.code = 0;
@@ -153,12 +156,11 @@ TEST(Recording, ReplayInTheWindowWaitsASecondAtMostForAGapInTheClock) {
   const Gap gaps[] = {
       {"30 s", "clock 500\nclock 30500\n", 30500},
       {"an hour", "clock 500\nclock 3600500\n", 3600500},
-      {"to the 64-bit limit", "clock -9223372036854775807\nclock 9223372036854775807\n",
-       INT64_MAX},
+      {"to the 64-bit limit", "clock -9223372036854775807\nclock 9223372036854775807\n", INT64_MAX},
   };
   for (const Gap& gap : gaps) {
-    std::istringstream text(std::string("cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\n") +
-                            gap.readings);
+    std::istringstream text(
+        std::string("cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\n") + gap.readings);
     RecordingReader recording(text, "gap");
     SetClock inner;
     Replayer replayer(inner, recording, true);

@@ -114,25 +114,29 @@ class RandomPlayBackend : public SimBackend {
 
   // The heap check and the run's figures.
   bool Report(int64_t frames) const {
-    std::printf("frames %lld, virtual time %.0f s\n", static_cast<long long>(frames), Now() / 1000.0);
+    std::printf("frames %lld, virtual time %.0f s\n", static_cast<long long>(frames),
+                Now() / 1000.0);
     std::printf("frames by screen: splash %lld, menu %lld, briefing %lld, level %lld\n",
                 static_cast<long long>(FramesOf(Screen::Splash)),
                 static_cast<long long>(FramesOf(Screen::Title) + FramesOf(Screen::Pause) +
                                        FramesOf(Screen::Complete)),
                 static_cast<long long>(FramesOf(Screen::Briefing)),
                 static_cast<long long>(FramesOf(Screen::Level)));
-    std::printf("games %lld, \"You are the best\" %lld, levels started (1-5):", static_cast<long long>(games_),
-                static_cast<long long>(wins_));
+    std::printf("games %lld, \"You are the best\" %lld, levels started (1-5):",
+                static_cast<long long>(games_), static_cast<long long>(wins_));
     for (long long started : levelsStarted_) std::printf(" %lld", started);
     std::printf(", levels won %lld, start-overs %lld\n", static_cast<long long>(levelsWon_),
                 static_cast<long long>(startOvers_));
-    std::printf("input: %lld clicks, %lld Enter, %lld Escape, %lld focus losses; %lld links opened\n",
-                static_cast<long long>(clicks_), static_cast<long long>(enters_),
-                static_cast<long long>(escapes_), static_cast<long long>(focusLosses_),
-                static_cast<long long>(urlsOpened_));
-    std::printf("shots fired %lld, hits %lld (frames with a shot that hit twice %lld), green escapes %lld\n",
-                static_cast<long long>(shotsFired_), static_cast<long long>(hits_),
-                static_cast<long long>(tangledFrames_), static_cast<long long>(escapesSeen_));
+    std::printf(
+        "input: %lld clicks, %lld Enter, %lld Escape, %lld focus losses; %lld links opened\n",
+        static_cast<long long>(clicks_), static_cast<long long>(enters_),
+        static_cast<long long>(escapes_), static_cast<long long>(focusLosses_),
+        static_cast<long long>(urlsOpened_));
+    std::printf(
+        "shots fired %lld, hits %lld (frames with a shot that hit twice %lld), green escapes "
+        "%lld\n",
+        static_cast<long long>(shotsFired_), static_cast<long long>(hits_),
+        static_cast<long long>(tangledFrames_), static_cast<long long>(escapesSeen_));
     std::printf("most shots at once %zu (bound %zu); score from %d to %d\n", mostShots_, kMostShots,
                 lowestScore_, highestScore_);
     // The heap after the first quarter of the run against its second half.
@@ -142,8 +146,10 @@ class RandomPlayBackend : public SimBackend {
     }
     size_t quarter = heapSamples_.size() / 4;
     size_t early = *std::max_element(heapSamples_.begin(), heapSamples_.begin() + quarter);
-    size_t late = *std::max_element(heapSamples_.begin() + heapSamples_.size() / 2, heapSamples_.end());
-    std::printf("heap in use: %zu bytes at most in the first quarter, %zu in the second half\n", early, late);
+    size_t late =
+        *std::max_element(heapSamples_.begin() + heapSamples_.size() / 2, heapSamples_.end());
+    std::printf("heap in use: %zu bytes at most in the first quarter, %zu in the second half\n",
+                early, late);
     if (late > early + kHeapSlack) {
       std::printf("BROKEN: the heap grew by %zu bytes\n", late - early);
       return false;
@@ -155,9 +161,9 @@ class RandomPlayBackend : public SimBackend {
   static constexpr int kHeapSampleFrames = 1000;
 
   [[noreturn]] void Fail(int frame, const std::string& what) {
-    throw InvariantBroken{"frame " + std::to_string(frame) + " (" + ScreenName(screen_) + ", level " +
-                          std::to_string(game.currentLevel) + ", score " + std::to_string(game.score) +
-                          "): " + what};
+    throw InvariantBroken{"frame " + std::to_string(frame) + " (" + ScreenName(screen_) +
+                          ", level " + std::to_string(game.currentLevel) + ", score " +
+                          std::to_string(game.score) + "): " + what};
   }
 
   int64_t FramesOf(Screen screen) const { return screenFrames_[static_cast<int>(screen)]; }
@@ -180,22 +186,23 @@ class RandomPlayBackend : public SimBackend {
     lowestScore_ = std::min(lowestScore_, game.score);
 
     if (screen_ != Screen::Level) {
-      if (game.redBalloons.Count() != 0 || game.greenBalloons.Count() != 0 || game.shots.Count() != 0) {
+      if (game.redBalloons.Count() != 0 || game.greenBalloons.Count() != 0 ||
+          game.shots.Count() != 0) {
         Fail(frame, "balloons or shots outside a level");
       }
       // The score is reset only on the way from a menu to a start-over's briefing, or for a new
       // game; otherwise it stays as the last level left it.
-      bool reset = game.score == 0 &&
-                   ((screen_ == Screen::Briefing && IsMenu(previousScreen_) &&
-                     game.currentLevel >= kMenuStartOver) ||
-                    newGame_);
+      bool reset = game.score == 0 && ((screen_ == Screen::Briefing && IsMenu(previousScreen_) &&
+                                        game.currentLevel >= kMenuStartOver) ||
+                                       newGame_);
       if (game.score != scoreBefore_ && !reset) Fail(frame, "the score changed outside a level");
       if (screen_ == Screen::Briefing && IsMenu(previousScreen_)) {
         ++levelsStarted_[std::clamp(game.menuChoice, kFirstLevel, kLastLevel) - 1];
         if (game.currentLevel >= kMenuStartOver) ++startOvers_;
         levelAtStart_ = game.currentLevel;
       }
-      if (IsMenu(screen_) && previousScreen_ == Screen::Level && game.currentLevel > levelAtStart_) {
+      if (IsMenu(screen_) && previousScreen_ == Screen::Level &&
+          game.currentLevel > levelAtStart_) {
         ++levelsWon_;
       }
       newGame_ = false;
@@ -248,7 +255,8 @@ class RandomPlayBackend : public SimBackend {
         int hits = 0;
         for (size_t s = 0; s < game.shots.Count(); ++s) {
           const TShot& shot = game.shots[s];
-          bool inBox = green ? InGreenBox(balloon, shot.x, shot.y) : InRedBox(balloon, shot.x, shot.y);
+          bool inBox =
+              green ? InGreenBox(balloon, shot.x, shot.y) : InRedBox(balloon, shot.x, shot.y);
           if (shot.state == TShot::kLive && inBox) {
             ++hitsOfShot[s];
             ++hits;
@@ -258,7 +266,8 @@ class RandomPlayBackend : public SimBackend {
         float high = green ? kGreenKnockHigh : kRedKnockHigh;
         bool knocked = balloon.speed >= low && balloon.speed <= high &&
                        (old == nullptr || balloon.speed != old->value.speed);
-        if (hits > 0 && !knocked) Fail(frame, "a balloon in a live shot's hit box was not knocked down");
+        if (hits > 0 && !knocked)
+          Fail(frame, "a balloon in a live shot's hit box was not knocked down");
         // (Below the refresh line, or back at the bottom, a new speed is rolled; only a score
         // below -760000 could make that a falling one.)
         if (hits == 0 && knocked && old != nullptr && balloon.y <= 700.0f && balloon.y != 600.0f) {
@@ -292,7 +301,8 @@ class RandomPlayBackend : public SimBackend {
     if (tangled) {
       ++tangledFrames_;
     } else if (hitPoints != expected) {
-      Fail(frame, "hits worth " + std::to_string(expected) + " moved the score by " + std::to_string(hitPoints));
+      Fail(frame, "hits worth " + std::to_string(expected) + " moved the score by " +
+                      std::to_string(hitPoints));
     }
   }
 
@@ -319,7 +329,9 @@ class RandomPlayBackend : public SimBackend {
 
   bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < p; }
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  void Send(InputEvent::Kind kind, int code = 0, int x = 0, int y = 0) { input_.push_back({kind, code, x, y}); }
+  void Send(InputEvent::Kind kind, int code = 0, int x = 0, int y = 0) {
+    input_.push_back({kind, code, x, y});
+  }
   void MoveInto(int left, int right, int top, int bottom) {
     Send(InputEvent::Kind::Motion, 0, Between(left, right), Between(top, bottom));
   }
@@ -420,14 +432,16 @@ class RandomPlayBackend : public SimBackend {
   // At the middle of a green balloon's hit box as it will be eight frames on, when a shot fired
   // now has just gone live, give or take a little: a random one of those rising on screen.
   void AimAtGreen() {
-    size_t count = game.greenBalloons.Count(), first = static_cast<size_t>(Between(0, static_cast<int>(count) - 1));
+    size_t count = game.greenBalloons.Count(),
+           first = static_cast<size_t>(Between(0, static_cast<int>(count) - 1));
     for (size_t n = 0; n < count; ++n) {
       const TBalloon& green = game.greenBalloons[(first + n) % count];
       HitBox box = GreenHitBox(green, 8);
       if (green.speed <= 0.0f || green.y > 690.0f || box.top < -130.0) continue;
       int x = static_cast<int>(box.MiddleX()) + Between(-8, 8);
       int top = static_cast<int>(box.top), bottom = static_cast<int>(box.bottom);
-      Send(InputEvent::Kind::Motion, 0, std::clamp(x, 0, 799), std::clamp(Between(top, bottom), 0, 599));
+      Send(InputEvent::Kind::Motion, 0, std::clamp(x, 0, 799),
+           std::clamp(Between(top, bottom), 0, 599));
       return;
     }
   }

@@ -44,7 +44,8 @@ int main() {
   SDL_GetRendererInfo(backend.Drawing().Renderer(), &info);
   std::string openGl = "-";
   if (std::string(info.name) == "opengl") {
-    auto getString = reinterpret_cast<const GLubyte*(APIENTRY*)(GLenum)>(SDL_GL_GetProcAddress("glGetString"));
+    auto getString =
+        reinterpret_cast<const GLubyte*(APIENTRY*)(GLenum)>(SDL_GL_GetProcAddress("glGetString"));
     openGl = reinterpret_cast<const char*>(getString(GL_RENDERER));
   }
   std::printf("renderer %s\nopengl %s\ndrawn_by_processor %d\nopengl_driver_loaded %d\n", info.name,

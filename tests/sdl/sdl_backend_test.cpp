@@ -68,7 +68,9 @@ class SdlBackendTest : public ::testing::Test {
     return events;
   }
 
-  bool FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+  bool FullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
 
   void TearDown() override { backend_.reset(); }
 
@@ -82,12 +84,24 @@ TEST_F(SdlBackendTest, KeysReachTheGameAsWindowsVirtualKeyCodes) {
     SDL_Keycode sdl;
     int key;  // -1: the game never hears of it
   } kKeys[] = {
-      {SDLK_RETURN, KEY_ENTER}, {SDLK_KP_ENTER, KEY_ENTER}, {SDLK_ESCAPE, KEY_ESCAPE},
-      {SDLK_BACKSPACE, 8},      {SDLK_TAB, 9},              {SDLK_SPACE, 32},
-      {SDLK_LEFT, 37},          {SDLK_UP, 38},              {SDLK_RIGHT, 39},
-      {SDLK_DOWN, 40},          {SDLK_0, '0'},              {SDLK_9, '9'},
-      {SDLK_a, 'A'},            {SDLK_z, 'Z'},              {SDLK_F1, 112},
-      {SDLK_F12, 123},          {SDLK_LSHIFT, -1},          {SDLK_F13, -1},
+      {SDLK_RETURN, KEY_ENTER},
+      {SDLK_KP_ENTER, KEY_ENTER},
+      {SDLK_ESCAPE, KEY_ESCAPE},
+      {SDLK_BACKSPACE, 8},
+      {SDLK_TAB, 9},
+      {SDLK_SPACE, 32},
+      {SDLK_LEFT, 37},
+      {SDLK_UP, 38},
+      {SDLK_RIGHT, 39},
+      {SDLK_DOWN, 40},
+      {SDLK_0, '0'},
+      {SDLK_9, '9'},
+      {SDLK_a, 'A'},
+      {SDLK_z, 'Z'},
+      {SDLK_F1, 112},
+      {SDLK_F12, 123},
+      {SDLK_LSHIFT, -1},
+      {SDLK_F13, -1},
       {SDLK_KP_5, -1},
   };
   for (const auto& key : kKeys) {
@@ -120,11 +134,12 @@ TEST_F(SdlBackendTest, ThePointerInTheLetterboxBarsIsHeldAtThePicturesNearestEdg
     int windowX, windowY;
     int x, y;  // in the game's pixels
   } kMoves[] = {
-      {500, 300, 400, 300}, {100, 0, 0, 0},     {899, 599, 799, 599}, {50, 300, 0, 300},
-      {950, 300, 799, 300}, {-40, -30, 0, 0},   {1200, 900, 799, 599},
+      {500, 300, 400, 300}, {100, 0, 0, 0},   {899, 599, 799, 599},  {50, 300, 0, 300},
+      {950, 300, 799, 300}, {-40, -30, 0, 0}, {1200, 900, 799, 599},
   };
   for (const auto& move : kMoves) {
-    SCOPED_TRACE("window pixel (" + std::to_string(move.windowX) + ", " + std::to_string(move.windowY) + ")");
+    SCOPED_TRACE("window pixel (" + std::to_string(move.windowX) + ", " +
+                 std::to_string(move.windowY) + ")");
     PushMove(move.windowX, move.windowY);
     std::vector<InputEvent> events = Read();
     ASSERT_EQ(events.size(), 1u);
@@ -157,7 +172,8 @@ TEST_F(SdlBackendTest, AltEnterSwitchesBetweenFullScreenAndTheWindowAndTheGameNe
       if (!FullScreen()) {
         int width = 0, height = 0;
         SDL_GetWindowSize(window_, &width, &height);
-        EXPECT_EQ(std::pair(width, height), std::pair(800, 600)) << "the window's size after Alt+Enter " << press;
+        EXPECT_EQ(std::pair(width, height), std::pair(800, 600))
+            << "the window's size after Alt+Enter " << press;
       }
     }
     // Enter alone is the game's.

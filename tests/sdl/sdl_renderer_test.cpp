@@ -58,11 +58,12 @@ class SdlRenderer : public ::testing::Test {
 };
 
 // Filtered sampling may soften a colour by a few levels.
-#define EXPECT_PIXEL(x, y, ...)                                            \
-  do {                                                                     \
-    Rgb actual = Pixel(x, y), expected = __VA_ARGS__;                      \
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[c], expected[c], 8)     \
-        << "pixel (" << (x) << ", " << (y) << ") channel " << c;            \
+#define EXPECT_PIXEL(x, y, ...)                                    \
+  do {                                                             \
+    Rgb actual = Pixel(x, y), expected = __VA_ARGS__;              \
+    for (int c = 0; c < 3; ++c)                                    \
+      EXPECT_NEAR(actual[c], expected[c], 8)                       \
+          << "pixel (" << (x) << ", " << (y) << ") channel " << c; \
   } while (0)
 
 TEST_F(SdlRenderer, RotationTurnsClockwiseAboutTheHandleAndScaleStretches) {
@@ -135,7 +136,8 @@ TEST_F(SdlRenderer, APictureUpdatedBetweenOpaqueAndTranslucentShowsItsNewTexels)
   ClearScreen();
   int texture = backend_->CreateTexture(picture(255), false);
   ASSERT_GE(texture, 0);
-  SpriteDraw draw{"updated", texture, 0, 0, 0, 4, 4, 0.0f, 0.0f, 10.0f, 10.0f, DrawState{BLEND_ALPHA}};
+  SpriteDraw draw{"updated", texture, 0,    0,     0,     4,
+                  4,         0.0f,    0.0f, 10.0f, 10.0f, DrawState{BLEND_ALPHA}};
   backend_->Draw(draw);
   EXPECT_PIXEL(11, 11, Rgb{255, 255, 255});
   backend_->UpdateTexture(texture, picture(0));
@@ -153,8 +155,8 @@ TEST_F(SdlRenderer, APictureUpdatedBetweenOpaqueAndTranslucentShowsItsNewTexels)
 // two of blending on its translucent texels.
 TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
   // Opaque red, clear, half-clear white; opaque green, opaque blue, a quarter-opaque yellow.
-  std::vector<uint8_t> texels = {255, 0, 0, 255, 0, 0, 0, 0,   255, 255, 255, 128,
-                                 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 64};
+  std::vector<uint8_t> texels = {255, 0,   0, 255, 0, 0, 0,   0,   255, 255, 255, 128,
+                                 0,   255, 0, 255, 0, 0, 255, 255, 255, 255, 0,   64};
   std::vector<unsigned char> png = EncodePng(3, 2, texels);
   // Sampled unfiltered, as pictures loaded before the display opens are.
   TImage* kept = Load(png, 0);
@@ -165,23 +167,27 @@ TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
   auto frame = [&](TImage* image, float scale) {
     ClearScreen();
     // Two sizes of it in each frame, each kept apart.
-    for (auto [x, y, size] : {std::tuple{100.6f, 50.2f, 1.0f}, {-4.5f, 580.0f, 1.0f}, {790.3f, -3.9f, 1.6f}}) {
+    for (auto [x, y, size] :
+         {std::tuple{100.6f, 50.2f, 1.0f}, {-4.5f, 580.0f, 1.0f}, {790.3f, -3.9f, 1.6f}}) {
       SetDrawScale(scale * size, scale * size * 0.7f);
       DrawSprite(image, x, y, 0);
     }
     std::vector<uint8_t> shown(800 * 600 * 4);
-    SDL_RenderReadPixels(backend_->Drawing().Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 800 * 4);
+    SDL_RenderReadPixels(backend_->Drawing().Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                         shown.data(), 800 * 4);
     ShowFrame(-1);
     return shown;
   };
-  auto expectAlike = [](const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected, const char* what) {
+  auto expectAlike = [](const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected,
+                        const char* what) {
     int unlike = 0;
     for (size_t i = 0; i < shown.size(); ++i) unlike += std::abs(shown[i] - expected[i]) > 2;
     EXPECT_EQ(unlike, 0) << what;
   };
   for (float scale : {7.3f, 11.9f}) {
     std::vector<uint8_t> afresh = frame(fresh, scale);
-    for (int i = 0; i < 3; ++i) expectAlike(frame(kept, scale), afresh, ("frame " + std::to_string(i)).c_str());
+    for (int i = 0; i < 3; ++i)
+      expectAlike(frame(kept, scale), afresh, ("frame " + std::to_string(i)).c_str());
   }
 }
 
@@ -244,16 +250,17 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
     Rgb expected;
   };
   // The texels' centres, where filtered sampling gives their own colours.
-  for (const Case& c : {Case{295, 210, {255, 0, 0}}, Case{295, 230, {0, 255, 0}},
-                        Case{305, 210, {0, 0, 200}}, Case{510, 405, {255, 0, 0}},
-                        Case{530, 405, {0, 255, 0}}, Case{545, 405, {0, 0, 200}}}) {
+  for (const Case& c :
+       {Case{295, 210, {255, 0, 0}}, Case{295, 230, {0, 255, 0}}, Case{305, 210, {0, 0, 200}},
+        Case{510, 405, {255, 0, 0}}, Case{530, 405, {0, 255, 0}}, Case{545, 405, {0, 0, 200}}}) {
     Rgb actual = picturePixel(c.x, c.y);
     for (int channel = 0; channel < 3; ++channel) {
       EXPECT_NEAR(actual[channel], c.expected[channel], 8)
           << "picture point (" << c.x << ", " << c.y << ") channel " << channel;
     }
   }
-  for (int x : {0, 239, 1680, 1919}) EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x;
+  for (int x : {0, 239, 1680, 1919})
+    EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x;
   // Made anew at the size it had, the window gets its bars cleared again. (SDL may give it the
   // same memory: what was there is made to stand out.)
   SDL_Surface* before = SDL_GetWindowSurface(window);
@@ -261,7 +268,8 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
   SDL_SetWindowSize(window, 800, 600);
   SDL_SetWindowSize(window, 1920, 1080);
   ShowFrame(-1);
-  for (int x : {0, 1919}) EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x << " after a resize";
+  for (int x : {0, 1919})
+    EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x << " after a resize";
   EXPECT_NEAR(picturePixel(510, 405)[0], 255, 8);
 }
 

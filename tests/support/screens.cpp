@@ -8,13 +8,20 @@ bool IsMenu(Screen screen) {
 
 const char* ScreenName(Screen screen) {
   switch (screen) {
-    case Screen::Splash: return "splash";
-    case Screen::Title: return "title";
-    case Screen::Pause: return "pause";
-    case Screen::Complete: return "complete";
-    case Screen::Briefing: return "briefing";
-    case Screen::Level: return "level";
-    case Screen::None: break;
+    case Screen::Splash:
+      return "splash";
+    case Screen::Title:
+      return "title";
+    case Screen::Pause:
+      return "pause";
+    case Screen::Complete:
+      return "complete";
+    case Screen::Briefing:
+      return "briefing";
+    case Screen::Level:
+      return "level";
+    case Screen::None:
+      break;
   }
   return "none";
 }

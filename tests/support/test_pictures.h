@@ -18,7 +18,8 @@ inline std::vector<unsigned char> EncodePng(int width, int height, const std::ve
   if (!withAlpha) {
     image.format = PNG_FORMAT_RGB;
     pixels.clear();
-    for (size_t i = 0; i < rgba.size(); i += 4) pixels.insert(pixels.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      pixels.insert(pixels.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
   }
   png_alloc_size_t size = 0;
   png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
@@ -29,7 +30,8 @@ inline std::vector<unsigned char> EncodePng(int width, int height, const std::ve
 }
 
 // width x height pixels all of one colour.
-inline std::vector<uint8_t> Fill(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+inline std::vector<uint8_t> Fill(int width, int height, uint8_t r, uint8_t g, uint8_t b,
+                                 uint8_t a = 255) {
   const uint8_t pixel[] = {r, g, b, a};
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * sizeof pixel);
   for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = pixel[i % sizeof pixel];

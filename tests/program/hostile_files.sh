@@ -15,6 +15,7 @@
 # Usage: hostile_files.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING WORK_DIR
 set -uo pipefail
 game=$1 sim=$2 golden=$3 work=$4
+. "$(cd "$(dirname "$0")" && pwd)/../support/wait_until.sh"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
@@ -134,14 +135,6 @@ done
 # ---- Signals while a FIFO opens -----------------------------------------------------------------
 waits_in_open() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == *partner* || $(cat "/proc/$1/wchan" 2>/dev/null) == *fifo* ]]; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
-wait_for() {  # seconds command...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
 # option | signal
 fifo_cases=("--replay|TERM" "--replay|INT" "--record|TERM" "--trace|INT")
 for entry in "${fifo_cases[@]}"; do
@@ -150,14 +143,14 @@ for entry in "${fifo_cases[@]}"; do
   mkfifo fifo
   "$game" "$option" fifo </dev/null >out 2>err &
   pid=$!
-  if ! wait_for 30 waits_in_open "$pid"; then
+  if ! wait_until 30 waits_in_open "$pid"; then
     fail "$option on a FIFO: the game never waited to open it ($(cat "/proc/$pid/wchan" 2>/dev/null))"
     kill -KILL "$pid"
     wait "$pid"
     continue
   fi
   kill -"$signal" "$pid"
-  if ! wait_for 5 ended "$pid"; then
+  if ! wait_until 5 ended "$pid"; then
     fail "$option on a FIFO: SIG$signal did not end the wait to open it"
     kill -KILL "$pid"
   fi

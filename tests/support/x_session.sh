@@ -38,14 +38,7 @@ skip_without() {
   done
 }
 
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/wait_until.sh"
 
 # The server writes its display number to the file once it accepts connections.
 x_server_ready() { [[ -s $1 ]]; }

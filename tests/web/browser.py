@@ -46,6 +46,14 @@ def run_test(main):
         sys.exit(1)
 
 
+def screenshots_folder(out):
+    """Makes the folder a test keeps its screenshots in, without the screenshots of a run before."""
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        if name.endswith(".png"):
+            os.remove(os.path.join(out, name))
+
+
 def chromium_path():
     for name in ("chromium", "chromium-browser"):
         path = shutil.which(name)

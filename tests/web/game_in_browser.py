@@ -117,10 +117,7 @@ def make_site(page_dir, assets_dir):
 
 def main():
     page_dir, assets_dir, out = (os.path.abspath(path) for path in sys.argv[1:4])
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out, name))
+    browser.screenshots_folder(out)
 
     site = make_site(page_dir, assets_dir)
     with browser.PageServer(site) as server, browser.Browser(WIDTH, HEIGHT) as chromium:

@@ -111,10 +111,7 @@ def play_offline(chromium, menu, out, name):
 
 def main():
     page_dir, assets_dir, source_dir, out = (os.path.abspath(path) for path in sys.argv[1:5])
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out, name))
+    browser.screenshots_folder(out)
     site = make_site(page_dir, assets_dir)
     with browser.Browser(1000, 700) as chromium:
         chromium.send("Network.enable")

@@ -268,10 +268,7 @@ def desktop_four_by_three(site, out):
 
 def main():
     page_dir, assets_dir, out = (os.path.abspath(path) for path in sys.argv[1:4])
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out, name))
+    browser.screenshots_folder(out)
     site = make_site(page_dir, assets_dir)
     with browser.PageServer(site) as server, browser.Browser(844, 390, phone=True) as chromium:
         page = Page(chromium, out)

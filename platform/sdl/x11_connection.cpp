@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -54,8 +53,7 @@ xcb_connection_t* Connect(const char* name, int& screenNumber, std::string& refu
 }
 
 int LostConnection(Display* display) {
-  std::fprintf(stderr, "cloudpop: lost the connection to the display %s\n",
-               NameForMessage(DisplayString(display)).c_str());
+  WriteMessage("lost the connection to the display " + NameForMessage(DisplayString(display)));
   // Xlib would end the program itself once this returns.
   std::exit(1);
 }

@@ -4,8 +4,9 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
+#include <string>
 
+#include "../message_text.h"
 #include "../platform.h"
 
 extern "C" {
@@ -99,13 +100,14 @@ void WebBackend::OpenUrl(const char* url) { cloudpop_web_open_url(url); }
 void WebBackend::WriteConsoleLine(const char* text) { cloudpop_web_console_line(text); }
 
 int RunProgram(int, char**, int (*startGame)(), GameProgress (*)()) {
+  SetProgramName("cloudpop");
   WebBackend backend;
   InstallBackend(&backend);
   try {
     startGame();
   } catch (const ProgramQuit&) {
   } catch (const DisplayError& failure) {
-    std::fprintf(stderr, "cloudpop: cannot open the display: %s\n", failure.what());
+    WriteMessage(std::string("cannot open the display: ") + failure.what());
     cloudpop_web_ended(1, failure.what());
     return 1;
   }

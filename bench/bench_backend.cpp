@@ -1,3 +1,4 @@
+// The measuring backend: the wrapped backend's calls timed and counted frame by frame.
 #include "bench_backend.h"
 
 #include "heap_count.h"

@@ -1,3 +1,4 @@
+// Level 5 played for the benchmarks, on whichever backend is given.
 #include "level_five.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SDL's own allocations counted through the memory functions SDL is given.
 #include "sdl_allocations.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The embedded-file store the pictures are decoded from, and the stream that reads one.
 #include <cstring>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// The shortest text of a float that reads back as the same float, for the trace.
 #include "float_text.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Press counting and held state of keys and mouse buttons, from the backend's input events.
 #include "input_state.h"
 
 void InputState::Apply(const InputEvent& event) {

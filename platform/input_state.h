@@ -1,3 +1,4 @@
+// Press counting and held state of keys and mouse buttons, per input event.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The Park-Miller generator: its steps, and numbers drawn from them in a range.
 #include "park_miller.h"
 
 #include <cmath>

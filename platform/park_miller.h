@@ -1,3 +1,4 @@
+// The random numbers of the game: the Park-Miller minimal standard generator.
 #pragma once
 
 #include <cstdint>

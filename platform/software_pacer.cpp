@@ -1,3 +1,4 @@
+// Frame pacing by the clock, where the display gives no vertical sync.
 #include "software_pacer.h"
 
 void SoftwarePacer::Start(int64_t now, int hz) {

@@ -1,3 +1,4 @@
+// Frame pacing by the clock, where the display gives no vertical sync.
 #pragma once
 
 #include <cstdint>

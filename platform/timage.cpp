@@ -1,3 +1,4 @@
+// An image's cells: where each lies in its picture.
 #include "timage.h"
 
 void CellOrigin(const TImage& image, int cell, int& x, int& y) {

@@ -1,3 +1,4 @@
+// A fuzzer's input taken through the platform as the game's pictures are.
 #include "fuzz_pictures.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The global operator new replaced by one that counts, for the programs that count allocations.
 #include "heap_count.h"
 
 #include <atomic>

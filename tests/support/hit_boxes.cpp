@@ -1,3 +1,4 @@
+// Balloons' hit boxes, compared as the game compares them.
 #include "hit_boxes.h"
 
 bool InRedBox(const TBalloon& b, int32_t x, int32_t y) {

@@ -1,3 +1,4 @@
+// The screen a frame shows, told by the pictures it draws.
 #include "screens.h"
 
 #include "picture_catalogue.h"

@@ -1,3 +1,4 @@
+// Game code run in-process on the simulated backend, from a fresh state.
 #include "sim_session.h"
 
 #include <gtest/gtest.h>

@@ -110,17 +110,9 @@ int PlayInTheWindow(const SdlOptions& options, const RunFilePaths& paths, int (*
   }
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
-  // A reader that went away must not end the program: writes to a closed pipe just fail, from
-  // the help and the version on.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-  SetProgramName("cloudpop");
-  SdlOptions options;
-  RunFilePaths paths;
+// Reads the command line into the options and the run's file paths. Returns the exit code when
+// the program ends here (help, version, a bad command line), or -1 to go on.
+int ReadCommandLine(int argc, char** argv, SdlOptions& options, RunFilePaths& paths) {
   auto fileOption = [&](std::string_view arg) -> const char** {
     if (arg == "--record") return &paths.record;
     if (arg == "--replay") return &paths.replay;
@@ -148,15 +140,14 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
     return UsageError("--record and --replay go one at a time");
   }
   if (std::string problem = SharedFileProblem(paths); !problem.empty()) return UsageError(problem);
-#ifdef _WIN32
-  SDL_SetMainReady();
-  // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  AskQuitOnSignals(true);
+  return -1;
+}
+
+// A standard stream started closed would hand its number to the next file opened, the display
+// connection's socket among them, and the console line would then go to the display server: each
+// closed one is opened on /dev/null.
+void KeepStandardStreamsOpen() {
 #ifndef _WIN32
-  // A standard stream started closed would hand its number to the next file opened, the display
-  // connection's socket among them, and the console line would then go to the display server.
   for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(stream, F_GETFD) == -1) {
       int nowhere = open("/dev/null", O_RDWR);
@@ -167,6 +158,27 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
     }
   }
 #endif
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
+  // A reader that went away must not end the program: writes to a closed pipe just fail, from
+  // the help and the version on.
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  SetProgramName("cloudpop");
+  SdlOptions options;
+  RunFilePaths paths;
+  if (int code = ReadCommandLine(argc, argv, options, paths); code >= 0) return code;
+#ifdef _WIN32
+  SDL_SetMainReady();
+  // Binary standard output: the console line ends in exactly CR LF, with no LF translation.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  AskQuitOnSignals(true);
+  KeepStandardStreamsOpen();
   try {
     return PlayInTheWindow(options, paths, startGame, readProgress);
   } catch (const std::bad_alloc&) {

@@ -129,7 +129,6 @@ wait_until 10 sky_at 6-level 400 80 || fail "6-level: the level did not start"
 read -r x y < <(at 200 150)
 xdotool mousemove "$x" "$y"
 expect_pointer 200 150 "in the level"
-shot 6-level
 crosshair_at 6-level 200 150
 to_window 7-level-windowed
 expect_pointer 200 150 "after Alt+Enter to a window"

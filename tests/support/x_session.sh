@@ -214,10 +214,13 @@ about() {
 }
 
 red="r > 170 && g < 120 && b < 120"
-crosshair_at() {  # shot x y: the crosshair shows about that point of the picture
-  local near
-  near=$(count_pixels "$1" "$(about "$2" "$3")" "$red")
-  ((near > 60)) || fail "$1: no crosshair about ($2, $3) of the picture ($near red pixels)"
+red_about() { count_pixels "$1" "$(about "$2" "$3")" "$red"; }
+shows_crosshair_at() { shot "$1" && (($(red_about "$@") > 60)); }
+# Waits for the crosshair about that point of the picture: the pointer has moved there, and the
+# game's next frame draws it.
+crosshair_at() {  # shot x y
+  wait_until 10 shows_crosshair_at "$@" ||
+    fail "$1: no crosshair about ($2, $3) of the picture ($(red_about "$@") red pixels)"
 }
 sky_at() { shot "$1"; (($(count_pixels "$1" "$(about "$2" "$3")" "b > r + 60") > 100)); }
 black_at() { shot "$1"; (($(count_pixels "$1" "$(about "$2" "$3")" "r + g + b > 0") == 0)); }

@@ -100,14 +100,38 @@ void SdlWindow::ToggleFullScreen() {
       PlaceUnmanagedWindow(window_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h});
   }
   // The pointer stays on the same point of the picture while the window takes its new place.
-  keepPointerUntil_ = Millis() + kKeepPointerMillis;
+  placingW_ = windowed_.w;
+  placingH_ = windowed_.h;
+  SDL_Rect monitor;
+  if (fullScreen_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0) {
+    placingW_ = monitor.w;
+    placingH_ = monitor.h;
+  }
+  seen_ = {};
+  seenSince_ = Millis();
+  keepPointerUntil_ = seenSince_ + kKeepPointerMillis;
   KeepPointer();
 }
 
 bool SdlWindow::HoldingPointer() const { return Millis() < keepPointerUntil_; }
 
 void SdlWindow::KeepPointerWhilePlacing() {
-  if (HoldingPointer()) KeepPointer();
+  if (!HoldingPointer()) return;
+  KeepPointer();
+  // Once the window has its place the player's own motion moves the pointer again, at once.
+  if (Placed()) keepPointerUntil_ = 0;
+}
+
+bool SdlWindow::Placed() {
+  Place now{};
+  SDL_GetWindowPosition(window_, &now.x, &now.y);
+  SDL_GetWindowSize(window_, &now.w, &now.h);
+  if (now != seen_) {
+    seen_ = now;
+    seenSince_ = Millis();
+    return false;
+  }
+  return now.w == placingW_ && now.h == placingH_ && Millis() - seenSince_ >= kSettledMillis;
 }
 
 void SdlWindow::KeepPointer() {

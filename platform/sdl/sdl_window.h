@@ -34,7 +34,8 @@ class SdlWindow {
   // Whether the pointer is held where it was while the window takes its new place after
   // Alt+Enter.
   bool HoldingPointer() const;
-  // Puts the system pointer back over the game's pointer while the window takes its new place.
+  // Puts the system pointer back over the game's pointer while the window takes its new place,
+  // and lets the pointer go once the window has it.
   void KeepPointerWhilePlacing();
   // The game's pointer moved to the point the renderer maps a window point to; returns it, in
   // game pixels.
@@ -49,11 +50,16 @@ class SdlWindow {
   void EnterFullScreen();
   // Puts the system pointer back over the game's pointer, where the window now shows it.
   void KeepPointer();
+  // Whether the window has had its new size, in one place, for a little while.
+  bool Placed();
   // Follows the window's visibility as SDL learns of it, on every screen of the game.
   static int WatchWindow(void* window, SDL_Event* event);
 
-  // How long after Alt+Enter the window may still be taking its place.
+  // How long after Alt+Enter the window may still be taking its place, at most.
   static constexpr int64_t kKeepPointerMillis = 1000;
+  // How long the window keeps its new size and place before it is taken to have settled: a
+  // window manager may place it in more than one step.
+  static constexpr int64_t kSettledMillis = 100;
 
   SdlDrawing& drawing_;
   SDL_Window* window_ = nullptr;
@@ -61,12 +67,20 @@ class SdlWindow {
   int height_ = 0;
   int hz_ = 85;
   bool fullScreen_ = false;
-  struct {
+  struct Place {
     int x, y, w, h;
-  } windowed_{};         // the window's place and size when not full screen
+    bool operator==(const Place&) const = default;
+  };
+  Place windowed_{};     // the window's place and size when not full screen
   bool hidden_ = false;  // minimised or unmapped: nothing is drawn
   SoftwarePacer hiddenPacer_;
   int pointerX_ = 0;  // the game's pointer, in game pixels
   int pointerY_ = 0;
   int64_t keepPointerUntil_ = 0;
+  // After Alt+Enter: the size the window is taking, and its place and size when last looked at,
+  // since when.
+  int placingW_ = 0;
+  int placingH_ = 0;
+  Place seen_{};
+  int64_t seenSince_ = 0;
 };

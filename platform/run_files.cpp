@@ -130,7 +130,7 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
     top = &recorder_.emplace(backend, recordFile_, recordPath_);
   }
   if (traceFile_.IsOpen()) {
-    traceWriter_.emplace(&traceFile_, true, readProgress);
+    traceWriter_.emplace(&traceFile_, true, readProgress, TraceFlush::EachFrame);
     top = &traced_.emplace(*top, *traceWriter_);
   }
   try {

@@ -6,8 +6,9 @@
 
 #include "float_text.h"
 
-TraceWriter::TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgress)())
-    : out_(out), draws_(draws), readProgress_(readProgress) {}
+TraceWriter::TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgress)(),
+                         TraceFlush flush)
+    : out_(out), draws_(draws), readProgress_(readProgress), flush_(flush) {}
 
 void TraceWriter::Draw(const SpriteDraw& draw) {
   if (!draws_ || out_ == nullptr) return;
@@ -26,6 +27,7 @@ void TraceWriter::Frame(int frame, int32_t clockWhileDrawn) {
   if (readProgress_ != nullptr) progress = readProgress_();
   *out_ << "frame " << frame << " clock " << clockWhileDrawn << " score " << progress.score
         << " level " << progress.level << '\n';
+  if (flush_ == TraceFlush::EachFrame) out_->flush();
 }
 
 void TraceWriter::Pointer(bool visible) {

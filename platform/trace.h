@@ -12,11 +12,17 @@
 // nothing kept.
 struct TraceUnwritable {};
 
+// When the records reach the file: as the stream's buffer fills (the harness's thousands of
+// frames a second), or at each frame's end (the real game's, so that a run killed or a disk that
+// fills loses no frame already shown, and a failed write ends the run at the next frame).
+enum class TraceFlush { WhenBufferFull, EachFrame };
+
 class TraceWriter {
  public:
   // Writes nothing when `out` is null; `draws` false leaves the draw records out; without
   // `readProgress` the frame records show score 0 and level 0.
-  TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgress)());
+  TraceWriter(std::ostream* out, bool draws, GameProgress (*readProgress)(),
+              TraceFlush flush = TraceFlush::WhenBufferFull);
 
   void Draw(const SpriteDraw& draw);
   // Frame 0, the display's opening, is no frame the game showed and has no record. Throws
@@ -34,6 +40,7 @@ class TraceWriter {
   std::ostream* out_;
   bool draws_;
   GameProgress (*readProgress_)();
+  TraceFlush flush_;
 };
 
 // The trace of a run on another backend: each record is written before the call goes on, so a

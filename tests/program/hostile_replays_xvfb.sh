@@ -4,6 +4,7 @@
 #   - a trace that cannot be written (a full device; a small tmpfs that fills, where the test can
 #     mount one): one line naming the trace and the reason, the run ended at the next frame with
 #     exit code 1, and the trace whole up to its last complete record, as the sim's replay has it;
+#   - a replay killed once its frames show: its trace holds them, up to a frame's end;
 #   - links in the recording (the menu's web address clicked twice): no opener started, one line
 #     saying links are not opened during a replay, each request in the trace, exit code 0;
 #   - a gap in the recorded clock (30 s, an hour, up to the 64-bit limit) after the first frame:
@@ -60,6 +61,16 @@ for entry in "${trace_cases[@]}"; do
   fi
 done
 
+# A run killed once its frames show keeps their records: the trace is written at each frame's end.
+start_game --windowed --replay "$golden" --trace "$shots/killed.trace"
+frame_shown() { shot frame && (($(count_pixels frame 800x600+0+0 "r + g + b > 0") > 1000)); }
+wait_until 60 frame_shown || fail "killed: no frame shown"
+kill -KILL "$game_pid"
+expect_game_exit 137 "killed"
+killed=$shots/killed.trace
+[[ $(tail -n 1 "$killed") == "frame "* ]] || failed "killed: the trace does not end with a frame's record"
+cmp -s -n "$(stat -c %s "$killed")" "$killed" "$shots/sim.trace" || failed "killed: the trace is not the replay's"
+
 # ---- Links ------------------------------------------------------------------------------------
 PATH="$(stand_in_opener "$shots"):$PATH"
 # name | the input script recorded by the sim | the links its trace has
@@ -101,7 +112,6 @@ gap_cases=(
   "an hour's gap|3600000"
   "a gap to the 64-bit limit|9223372036854000000"
 )
-frame_shown() { shot frame && (($(count_pixels frame 800x600+0+0 "r + g + b > 0") > 1000)); }
 for entry in "${gap_cases[@]}"; do
   IFS='|' read -r name gap <<<"$entry"
   with_gap "$gap" "$shots/gap.cloudpop"

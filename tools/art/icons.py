@@ -1,4 +1,5 @@
-"""The game's icon: the red balloon of the game in front of a green one, navy-outlined.
+"""The game's icon: the red balloon of the game in front of a green one, navy-outlined; and the
+icon over the sky, with the game's name, at the side of the Windows installer's pages.
 
 Drawn separately for each size, with outline and string widths in whole pixels, so that the
 small sizes stay crisp: at 16 and 24 px only the red balloon is drawn, large and plain, since two
@@ -11,8 +12,9 @@ import cairo
 from PIL import Image
 
 from draw import (
-    NAVY, RED, RED_LIGHT, RED_DARK, GREEN, GREEN_LIGHT, GREEN_DARK, SKY_MID,
-    rgb, surface, to_image, polygon, fit_points, set_radial,
+    NAVY, RED, RED_LIGHT, RED_DARK, GREEN, GREEN_LIGHT, GREEN_DARK, SKY_MID, TITLE_FACE, GOLD_FILL,
+    rgb, surface, to_image, polygon, fit_points, set_radial, paint_sky, draw_cloud, fit_size,
+    lettering,
 )
 from pictures import balloon_outline
 
@@ -29,6 +31,8 @@ MASKABLE_ICON = 0.72
 # The sizes a Windows icon carries.
 ICO_SIZES = (16, 24, 32, 48, 64, 256)
 SVG_SIZE = 256
+# The picture at the side of the installer's welcome and finish pages, in the size they show it.
+INSTALLER_SIDE = (164, 314)
 # The one-balloon sizes: body box (odd width, so the string sits on a pixel column) and outline.
 SMALL = {16: ((2, 0, 15, 13), 1.0), 24: ((3, 0, 22, 19), 2.0)}
 # Outline widths of the two-balloon drawings (the SVG is the 256 px one).
@@ -123,6 +127,24 @@ def maskable_picture():
     return to_image(surf)
 
 
+def installer_side_picture():
+    """The icon over sky and clouds, the game's name beneath it (RGB: Windows draws it as a
+    bitmap)."""
+    w, h = INSTALLER_SIDE
+    surf, ctx = surface(w, h)
+    paint_sky(ctx, w, h)
+    draw_cloud(ctx, 46, 268, 112, 1, line=2.0)
+    draw_cloud(ctx, 126, 306, 104, 0, True, line=2.0)
+    icon = 128
+    ctx.save()
+    ctx.translate((w - icon) / 2, 36)
+    draw_icon(ctx, icon)
+    ctx.restore()
+    size = fit_size(ctx, TITLE_FACE, "CLOUDPOP", w - 20, 40, 36)
+    lettering(ctx, "CLOUDPOP", w / 2, 196, TITLE_FACE, size, GOLD_FILL, line=3.0)
+    return to_image(surf).convert("RGB")
+
+
 def save_icon_svg(path):
     # cairo writes no dates into SVG files, so the file depends on the drawing only.
     surf = cairo.SVGSurface(path, SVG_SIZE, SVG_SIZE)
@@ -178,6 +200,9 @@ def checks(folder, expect):
     ico = Image.open("%s/icon.ico" % folder)
     expect(sorted(ico.info.get("sizes", ())) == sorted((n, n) for n in ICO_SIZES),
            "icon.ico sizes %s" % (ico.info.get("sizes"),))
+    side = Image.open("%s/installer-side.bmp" % folder)
+    expect(side.size == INSTALLER_SIDE and side.mode == "RGB",
+           "installer-side.bmp is %s %s" % (side.size, side.mode))
     with open("%s/icon.svg" % folder) as f:
         svg = f.read()
     expect('width="256' in svg and 'height="256' in svg, "icon.svg is not 256 x 256")

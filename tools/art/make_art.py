@@ -31,7 +31,8 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 ASSETS = os.path.join(REPO, "assets", "images")
 ICONS = os.path.join(REPO, "assets", "icons")
 ICON_FILES = (["icon-%d.png" % n for n in icons.ICON_SIZES + icons.WEB_SIZES]
-              + ["icon-maskable-%d.png" % icons.MASKABLE_SIZE, "icon.svg", "icon.ico"])
+              + ["icon-maskable-%d.png" % icons.MASKABLE_SIZE, "icon.svg", "icon.ico",
+                 "installer-side.bmp"])
 
 
 def listed_pictures():
@@ -91,6 +92,7 @@ def generate(out_dir, icons_dir):
         draw.save_png_rgba(icons.icon_picture(n), os.path.join(icons_dir, "icon-%d.png" % n))
     draw.save_png_rgba(icons.maskable_picture(),
                        os.path.join(icons_dir, "icon-maskable-%d.png" % icons.MASKABLE_SIZE))
+    icons.installer_side_picture().save(os.path.join(icons_dir, "installer-side.bmp"), "BMP")
 
 
 def cells(img, cw, ch):

@@ -113,7 +113,7 @@ case "${1:-}" in
       cmake --build "$build-asan" -j "$(nproc)" &&
       ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.' || robustness_status=$?
     cmake --preset fuzzing -S "$here" -B "$build-fuzz" >/dev/null &&
-      cmake --build "$build-fuzz" -j "$(nproc)" --target picture_fuzzer strip_fuzzer &&
+      cmake --build "$build-fuzz" -j "$(nproc)" --target fuzzers &&
       bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?
     [ "$robustness_status" = 0 ] || status=$robustness_status
     if command -v apt-get >/dev/null || command -v x86_64-w64-mingw32-g++-posix >/dev/null; then

@@ -6,7 +6,13 @@ set -euo pipefail
 build=$1 seconds=$2 out=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 status=0
-for fuzzer in picture_fuzzer strip_fuzzer; do
+# Every fuzzer the build made (the target `fuzzers`): its programs are named *_fuzzer.
+fuzzers=()
+for program in "$build"/tests/fuzz/*_fuzzer; do
+  [ -x "$program" ] && fuzzers+=("$(basename "$program")")
+done
+[ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzzers in $build/tests/fuzz" >&2; exit 1; }
+for fuzzer in "${fuzzers[@]}"; do
   # New inputs go to a scratch corpus; the kept seeds and regression cases are only read.
   work=$out/$fuzzer
   rm -rf "$work" && mkdir -p "$work/corpus" "$work/found"

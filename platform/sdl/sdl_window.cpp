@@ -100,16 +100,8 @@ void SdlWindow::ToggleFullScreen() {
       PlaceUnmanagedWindow(window_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h});
   }
   // The pointer stays on the same point of the picture while the window takes its new place.
-  placingW_ = windowed_.w;
-  placingH_ = windowed_.h;
-  SDL_Rect monitor;
-  if (fullScreen_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &monitor) == 0) {
-    placingW_ = monitor.w;
-    placingH_ = monitor.h;
-  }
-  seen_ = {};
-  seenSince_ = Millis();
-  keepPointerUntil_ = seenSince_ + kKeepPointerMillis;
+  seen_ = {};  // so that the window's place is looked at anew
+  keepPointerUntil_ = Millis() + kKeepPointerMillis;
   KeepPointer();
 }
 
@@ -131,7 +123,10 @@ bool SdlWindow::Placed() {
     seenSince_ = Millis();
     return false;
   }
-  return now.w == placingW_ && now.h == placingH_ && Millis() - seenSince_ >= kSettledMillis;
+  // Its new size: its monitor's in full screen, else the window's own.
+  SDL_Rect size{0, 0, windowed_.w, windowed_.h};
+  if (fullScreen_) SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &size);
+  return now.w == size.w && now.h == size.h && Millis() - seenSince_ >= kSettledMillis;
 }
 
 void SdlWindow::KeepPointer() {

@@ -77,10 +77,8 @@ class SdlWindow {
   int pointerX_ = 0;  // the game's pointer, in game pixels
   int pointerY_ = 0;
   int64_t keepPointerUntil_ = 0;
-  // After Alt+Enter: the size the window is taking, and its place and size when last looked at,
-  // since when.
-  int placingW_ = 0;
-  int placingH_ = 0;
+  // After Alt+Enter: the window's place and size when last looked at, and since when it has had
+  // them.
   Place seen_{};
   int64_t seenSince_ = 0;
 };

@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
     RecordingReader recording(in, "fuzz.cloudpop");
-    recording.ReadAhead(16);
     SimBackend inner{SimOptions{}};
     Replayer game(inner, recording, false);
     for (int step = 0; step < kMostSteps; ++step) {

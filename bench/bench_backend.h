@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include "backend.h"
-#include "forwarding_backend.h"
+#include "core/backend.h"
+#include "core/forwarding_backend.h"
 
 using BenchClock = std::chrono::steady_clock;
 

@@ -19,8 +19,8 @@
 #include "embedded_pictures.h"
 #include "figures.h"
 #include "game.h"
-#include "picture.h"
 #include "picture_catalogue.h"
+#include "pictures/picture.h"
 
 namespace {
 

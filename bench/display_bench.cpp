@@ -15,12 +15,12 @@
 #include <string>
 
 #include "bench_backend.h"
+#include "core/message_text.h"
 #include "figures.h"
 #include "game.h"
 #include "level_five.h"
-#include "message_text.h"
-#include "run_files.h"
 #include "sdl/sdl_backend.h"
+#include "sessions/run_files.h"
 
 #include <SDL.h>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "../picture.h"
+#include "pictures/picture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

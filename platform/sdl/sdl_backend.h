@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "../backend.h"
+#include "core/backend.h"
 #include "sdl_drawing.h"
 #include "sdl_input.h"
 #include "sdl_video.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../backend.h"
+#include "core/backend.h"
 #include "scaled_sprites.h"
 
 struct SDL_Window;

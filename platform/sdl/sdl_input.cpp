@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "../platform_codes.h"
+#include "platform_codes.h"
 #include "sdl_window.h"
 
 namespace {

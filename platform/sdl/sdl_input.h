@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../backend.h"
+#include "core/backend.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;

@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "../message_text.h"
-#include "../platform.h"  // RunProgram, the program entry defined here
-#include "../run_files.h"
+#include "core/message_text.h"
+#include "platform.h"  // RunProgram, the program entry defined here
 #include "sdl_backend.h"
+#include "sessions/run_files.h"
 
 namespace {
 

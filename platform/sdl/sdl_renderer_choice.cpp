@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "../backend.h"
+#include "core/backend.h"
 #include "sdl_video.h"
 #include "x11_calls.h"
 

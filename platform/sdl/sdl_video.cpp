@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../backend.h"
+#include "core/backend.h"
 #include "x11_calls.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "../backend.h"
-#include "../software_pacer.h"
+#include "core/backend.h"
+#include "core/software_pacer.h"
 
 struct SDL_Window;
 struct SDL_Point;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../picture.h"
+#include "pictures/picture.h"
 
 // The texture format every renderer here takes without converting: the software renderer's fast
 // blitters work on it and OpenGL uploads it as BGRA. Pictures are RGBA bytes, converted once as

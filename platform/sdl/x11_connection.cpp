@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "../message_text.h"
+#include "core/message_text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <istream>
 
-#include "../input_words.h"
-#include "../message_text.h"
+#include "core/message_text.h"
+#include "sessions/input_words.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../backend.h"
+#include "core/backend.h"
 
 struct ScriptedEvent {
   int frame;  // delivered just after the frame-th ShowFrame returns (0: once the display opens)

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../backend.h"
-#include "../trace.h"
+#include "core/backend.h"
 #include "input_script.h"
+#include "sessions/trace.h"
 
 struct SimOptions {
   int32_t clockStart = 0;

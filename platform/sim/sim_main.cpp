@@ -11,10 +11,10 @@
 #include <new>
 #include <optional>
 
-#include "../input_words.h"
-#include "../message_text.h"
-#include "../platform.h"  // RunProgram, the program entry defined here
-#include "../run_files.h"
+#include "core/message_text.h"
+#include "platform.h"  // RunProgram, the program entry defined here
+#include "sessions/input_words.h"
+#include "sessions/run_files.h"
 #include "sim_backend.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "../message_text.h"
-#include "../platform.h"
+#include "core/message_text.h"
+#include "platform.h"
 
 extern "C" {
 // web_library.js

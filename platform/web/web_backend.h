@@ -3,7 +3,7 @@
 // is web_library.js; the page around the canvas is page/index.html.
 #pragma once
 
-#include "../backend.h"
+#include "core/backend.h"
 
 class WebBackend : public Backend {
  public:

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "recording_format.h"
-#include "replayer.h"
+#include "sessions/recording_format.h"
+#include "sessions/replayer.h"
 #include "sim/sim_backend.h"
 
 namespace {

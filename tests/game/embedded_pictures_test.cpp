@@ -5,8 +5,8 @@
 #include <string>
 
 #include "embedded_pictures.h"
-#include "picture.h"
 #include "picture_catalogue.h"
+#include "pictures/picture.h"
 
 namespace {
 

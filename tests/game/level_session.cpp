@@ -9,7 +9,7 @@
 #include <new>
 #include <ostream>
 
-#include "forwarding_backend.h"
+#include "core/forwarding_backend.h"
 #include "heap_count.h"
 #include "picture_catalogue.h"
 

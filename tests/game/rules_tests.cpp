@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/park_miller.h"
 #include "level_session.h"
-#include "park_miller.h"
 #include "picture_catalogue.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "forwarding_backend.h"
+#include "core/forwarding_backend.h"
 #include "game.h"
 #include "hit_boxes.h"
 #include "screens.h"

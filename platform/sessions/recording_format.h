@@ -1,0 +1,98 @@
+// The recording's file format: its header and records, read from a file and written as text.
+// A run depends on nothing but the clock readings and the input events its backend hands the
+// platform; a recording keeps them, in order, so that a replay hands the same ones back at the
+// same moments and the game does again exactly what it did.
+//
+// The file is text, one record a line, LF line ends (a CR before the LF is accepted):
+//   cloudpop-recording 1                 the format and its version
+//   game 1.0                             the game's version
+//   home-page URL                        the two web addresses the game was built with
+//   game-page URL
+// then the records, in the order the platform asked for them:
+//   clock MS [N]        the next clock reading (N readings, when N is given) gave MS
+//   frame F             the F-th frame ended (0: the display opened)
+//   close               the close request honoured at that frame's end
+//   queries N           the next N input queries found no event
+//   move X Y | key-down K | key-up K | button-down B | button-up B | focus-lost | focus-gained
+//   | quit              the next input query found this event (quit: a close request)
+//   end                 the session ended here by itself or at a close request
+// A recording without `end` was cut short; a last line without its line end is not a record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+#include "core/backend.h"
+
+inline constexpr int kRecordingFormat = 1;
+
+// What the game was built as, kept at the head of every recording.
+struct RecordingHeader {
+  std::string gameVersion;
+  std::string homePage;
+  std::string gamePage;
+};
+// This build's header.
+RecordingHeader ThisBuild();
+// The header's lines, as a recording starts.
+std::string HeaderText(const RecordingHeader& header);
+
+struct RecordedItem {
+  enum class Kind { Clock, Frame, Close, Queries, Input, End };
+  Kind kind;
+  int64_t value = 0;  // the clock reading, the frame, the number of queries
+  int64_t count = 1;  // readings of this clock value
+  InputEvent input{InputEvent::Kind::Motion};
+  int line = 0;  // in the file, for messages
+};
+
+// A recording that cannot be read, or a replay that went another way than the recording: the
+// message names the file and line ("FILE:LINE: PROBLEM").
+struct RecordingError : std::runtime_error {
+  RecordingError(const std::string& file, int line, const std::string& problem);
+};
+
+// The most readings a clock record, or empty queries a queries record, may stand for: a game
+// reads its clock or input a few times a frame, and a larger count would keep a replay busy for
+// ever on one record.
+inline constexpr int64_t kMostRepeats = 1000000;
+// The longest line a recording may have, its line end left out.
+inline constexpr size_t kLongestLine = 4096;
+
+// Reads a recording a line at a time, as the replay asks for its records, so that memory does not
+// grow with the file. Throws RecordingError for a file that is not a recording, is of a newer
+// format or ends inside its header (as it is made), and for a bad record (as it is read): a line
+// too long, no record, a count out of range, a clock going backwards, a record after the end.
+class RecordingReader {
+ public:
+  RecordingReader(std::istream& in, std::string name);
+
+  const std::string& Name() const { return name_; }
+  const RecordingHeader& Header() const { return header_; }
+  // The next record, not taken; null at the end of the recording.
+  const RecordedItem* Peek();
+  // Takes the record Peek gave.
+  void Take();
+  // Reads up to `count` records now, so that a file whose records are bad from the start is
+  // refused before the run begins.
+  void ReadAhead(size_t count);
+
+ private:
+  bool NextLine();
+  bool ReadRecord();
+
+  std::istream& in_;
+  std::string name_;
+  RecordingHeader header_;
+  std::string line_;
+  int number_ = 0;
+  std::deque<RecordedItem> ahead_;
+  bool atEnd_ = false;  // no more records in the file
+  bool ended_ = false;  // `end` was read
+  bool clockRead_ = false;
+  int64_t lastClock_ = 0;
+};

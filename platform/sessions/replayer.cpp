@@ -1,0 +1,149 @@
+// Replaying a recording: its clock readings and input in place of the backend's, at its pace.
+#include "sessions/replayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/message_text.h"
+
+namespace {
+
+const char* Described(RecordedItem::Kind kind) {
+  switch (kind) {
+    case RecordedItem::Kind::Clock:
+      return "a clock reading";
+    case RecordedItem::Kind::Frame:
+      return "a frame's end";
+    case RecordedItem::Kind::Close:
+      return "a close request";
+    case RecordedItem::Kind::Queries:
+    case RecordedItem::Kind::Input:
+      return "input";
+    case RecordedItem::Kind::End:
+      return "the session's end";
+  }
+  return "";
+}
+
+// A replay in the window waits this long at most for any one gap in the recorded clock, in slices
+// short enough for a close request to end it at once.
+constexpr uint64_t kLongestWaitMs = 1000;
+constexpr uint64_t kWaitSliceMs = 20;
+
+constexpr char kWentAnotherWay[] = "the game went another way than the recording: ";
+
+}  // namespace
+
+Replayer::Replayer(Backend& inner, RecordingReader& recording, bool pace)
+    : ForwardingBackend(inner), recording_(recording), pace_(pace) {}
+
+bool Replayer::NextIs(RecordedItem::Kind kind) const {
+  const RecordedItem* next = recording_.Peek();
+  return next != nullptr && next->kind == kind;
+}
+
+RecordedItem Replayer::Take(RecordedItem::Kind kind) {
+  const RecordedItem* next = recording_.Peek();
+  if (next == nullptr) throw RunStopped{};
+  if (next->kind != kind) {
+    throw RecordingError(recording_.Name(), next->line,
+                         std::string(kWentAnotherWay) + "it asked for " + Described(kind) +
+                             " where the recording has " + Described(next->kind));
+  }
+  RecordedItem item = *next;
+  recording_.Take();
+  return item;
+}
+
+void Replayer::FrameBoundary(int frame, int32_t clockWhileDrawn) {
+  ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
+  DropOwnInput();
+  RecordedItem item = Take(RecordedItem::Kind::Frame);
+  if (item.value != frame) {
+    throw RecordingError(recording_.Name(), item.line,
+                         std::string(kWentAnotherWay) + "frame " + std::to_string(frame) +
+                             " ended where the recording has frame " + std::to_string(item.value));
+  }
+  if (NextIs(RecordedItem::Kind::Close)) {
+    recording_.Take();
+    throw ProgramQuit{};
+  }
+}
+
+int64_t Replayer::Millis() {
+  if (clockLeft_ > 0) {
+    --clockLeft_;
+  } else {
+    RecordedItem item = Take(RecordedItem::Kind::Clock);
+    clockLeft_ = item.count - 1;
+    clock_ = item.value;
+  }
+  if (pace_) KeepPace(clock_);
+  return clock_;
+}
+
+void Replayer::KeepPace(int64_t reading) {
+  if (!paceStarted_) {
+    paceStarted_ = true;
+    recordedStart_ = reading;
+    realStart_ = ForwardingBackend::Millis();
+  }
+  for (;;) {
+    // Readings never go backwards (the reader checks): the recorded time since the start fits in
+    // 64 bits unsigned whatever the clock's values.
+    uint64_t recordedSince = static_cast<uint64_t>(reading) - static_cast<uint64_t>(recordedStart_);
+    uint64_t realSince = static_cast<uint64_t>(ForwardingBackend::Millis() - realStart_);
+    if (recordedSince <= realSince) return;
+    uint64_t ahead = recordedSince - realSince;
+    if (ahead > kLongestWaitMs) {
+      // A gap in the recorded clock (a machine asleep, a stopped process) is waited out for a
+      // second at most: the schedule moves on by the rest.
+      recordedStart_ = reading - static_cast<int64_t>(realSince + kLongestWaitMs);
+      ahead = kLongestWaitMs;
+    }
+    ForwardingBackend::Sleep(static_cast<int>(std::min<uint64_t>(ahead, kWaitSliceMs)));
+    DropOwnInput();
+  }
+}
+
+void Replayer::DropOwnInput() {
+  // Read to keep the backend's queue short; a close request (the close box, a signal) ends the
+  // replay.
+  InputEvent own;
+  while (ForwardingBackend::NextInputEvent(own)) {
+    if (own.kind == InputEvent::Kind::Quit) throw ProgramQuit{};
+  }
+}
+
+void Replayer::Sleep(int) {
+  // The recorded clock readings carry the time the sleep took.
+}
+
+bool Replayer::NextInputEvent(InputEvent& event) {
+  InputEvent own;
+  while (ForwardingBackend::NextInputEvent(own)) {
+    if (own.kind == InputEvent::Kind::Quit) {
+      event = own;
+      return true;
+    }
+  }
+  if (queriesLeft_ > 0) {
+    --queriesLeft_;
+    return false;
+  }
+  if (NextIs(RecordedItem::Kind::Queries)) {
+    queriesLeft_ = Take(RecordedItem::Kind::Queries).value - 1;
+    return false;
+  }
+  if (NextIs(RecordedItem::Kind::Input)) {
+    event = Take(RecordedItem::Kind::Input).input;
+    return true;
+  }
+  return false;
+}
+
+void WithoutLinks::OpenUrl(const char*) {
+  if (said_) return;
+  said_ = true;
+  WriteMessage("links are not opened during a replay");
+}

@@ -1,0 +1,68 @@
+// The files of a program's run besides the game's own: the recording it replays or writes and the
+// trace. Shared by the programs' entries: opened before the run, ended as the run ended, and what
+// goes wrong with them said in one line under the program's name.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "sessions/recorder.h"
+#include "sessions/recording_format.h"
+#include "sessions/replayer.h"
+#include "sessions/trace.h"
+#include "sessions/whole_records_file.h"
+
+struct RunFilePaths {
+  const char* replay = nullptr;  // a recorded session, in place of the backend's clock and input
+  const char* record = nullptr;  // where to record the session
+  const char* trace = nullptr;   // where to write the trace
+  const char* script = nullptr;  // the harness's input script, read by its entry
+};
+
+// The two of the paths that name one file, the same through links, as a usage error says it (no
+// option may write over another's file); empty when each names a file of its own.
+std::string SharedFileProblem(const RunFilePaths& paths);
+
+class RunFiles {
+ public:
+  RunFiles() = default;
+  ~RunFiles();
+  RunFiles(const RunFiles&) = delete;
+  RunFiles& operator=(const RunFiles&) = delete;
+
+  // Reads the recording to replay and opens the files to write, before the run does anything
+  // else. Returns 0, or the exit code after one line on standard error: 2 for a recording that
+  // cannot be replayed, 1 for a file that cannot be written.
+  int Open(const RunFilePaths& paths);
+  // The trace is the backend's own, written into `stream` (the harness's, to standard output):
+  // watched for write errors, as a trace file is.
+  void WatchBackendTrace(std::ostream& stream);
+
+  // Runs the game: `run` plays it on the backend it is given, here `backend` with the replay (at
+  // the recorded pace when `pace`) or the recorder over it, and the trace file's writer over them.
+  // Then ends the recording and the trace as the run ended. Returns the exit code: 0; 2 when the
+  // replay went another way than the recording; 1 when the trace can no longer be written.
+  int Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
+           const std::function<RunOutcome(Backend&)>& run);
+  // Ends the recording and the trace file of a run that ended with `outcome` and writes them out:
+  // after Play's run, or when a library ends the program midway.
+  void Finish(RunOutcome outcome);
+
+ private:
+  int SayTraceUnwritable();
+
+  std::ifstream replayFile_;
+  std::optional<RecordingReader> replay_;
+  std::optional<Replayer> replayer_;
+  std::FILE* recordFile_ = nullptr;
+  std::string recordPath_;
+  std::optional<Recorder> recorder_;
+  WholeRecordsFile traceFile_;
+  std::ostream* traceStream_ = nullptr;  // the trace file, or the backend's own trace
+  std::string traceShown_;               // the trace, as messages name it
+  std::optional<TraceWriter> traceWriter_;
+  std::optional<TraceBackend> traced_;
+};

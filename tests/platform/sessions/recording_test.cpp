@@ -1,0 +1,196 @@
+// The recorder and the replayer on a backend whose clock and input the test sets.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "core/forwarding_backend.h"
+#include "sessions/recorder.h"
+#include "sessions/recording_format.h"
+#include "sessions/replayer.h"
+#include "sim/sim_backend.h"
+
+namespace {
+
+// A clock that moves only when told to (or by a sleep), and a queue of pending input.
+class SetClock : public ForwardingBackend {
+ public:
+  SetClock() : ForwardingBackend(sim_) {}
+  int64_t now = 1000;
+  std::deque<InputEvent> pending;
+
+  int64_t Millis() override { return now; }
+  void Sleep(int milliseconds) override { now += milliseconds; }
+  bool NextInputEvent(InputEvent& event) override {
+    if (pending.empty()) return false;
+    event = pending.front();
+    pending.pop_front();
+    return true;
+  }
+
+ private:
+  SimBackend sim_{SimOptions{}};
+};
+
+std::string TempPath(const char* name) {
+  return testing::TempDir() + name +
+         std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What the backend answered to one call, as text.
+std::string Call(Backend& backend, int what, int& frame) {
+  InputEvent event;
+  switch (what) {
+    case 0:
+      return "clock " + std::to_string(backend.Millis());
+    case 1:
+      if (!backend.NextInputEvent(event)) return "none";
+      return "input " + std::to_string(static_cast<int>(event.kind)) + " " +
+             std::to_string(event.code) + " " + std::to_string(event.x) + " " +
+             std::to_string(event.y);
+    default:
+      backend.FrameBoundary(frame, 0);
+      return "frame " + std::to_string(frame++);
+  }
+}
+
+TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
+  // Runs of equal readings, empty queries between events and between readings, frames: in the
+  // mixes a game makes of them.
+  std::mt19937 random(7);
+  std::vector<int> calls;
+  std::vector<std::string> answers;
+  const std::string path = TempPath("round_trip");
+  {
+    SetClock inner;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    Recorder recorder(inner, file, path);
+    int frame = 0;
+    for (int i = 0; i < 20000; ++i) {
+      if (random() % 3 == 0) inner.now += random() % 4 == 0 ? 0 : random() % 20;
+      if (random() % 20 == 0) {
+        InputEvent event{static_cast<InputEvent::Kind>(random() % 7),
+                         static_cast<int>(random() % 256), static_cast<int>(random() % 800),
+                         static_cast<int>(random() % 600)};
+        // Each kind carries only its own fields, as the backends make them.
+        if (event.kind != InputEvent::Kind::Motion) event.x = event.y = 0;
+        if (event.kind >= InputEvent::Kind::Motion) event.code = 0;
+        inner.pending.push_back(event);
+      }
+      int what = random() % 10 < 4 ? 0 : random() % 10 < 8 ? 1 : 2;
+      calls.push_back(what);
+      answers.push_back(Call(recorder, what, frame));
+    }
+    recorder.Finish();
+  }
+  std::ifstream in(path, std::ios::binary);
+  RecordingReader recording(in, path);
+  SetClock inner;
+  inner.now = -5;  // the replay's own clock is not the recording's
+  Replayer replayer(inner, recording, false);
+  int frame = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    ASSERT_EQ(Call(replayer, calls[i], frame), answers[i]) << "call " << i;
+  }
+  std::remove(path.c_str());
+}
+
+TEST(Recording, ReachesTheFileAtLeastOnceASecondAndWhole) {
+  const std::string path = TempPath("flushed");
+  SetClock inner;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  auto recorder = std::make_unique<Recorder>(inner, file, path);
+  const size_t header = FileText(path).size();
+  int frame = 0;
+  // Frames 11 ms apart: nothing but the header on disk for the first second.
+  for (; inner.now < 1000 + 990; inner.now += 11) Call(*recorder, 2, frame);
+  EXPECT_EQ(FileText(path).size(), header);
+  inner.now += 11;
+  Call(*recorder, 2, frame);
+  std::string text = FileText(path);
+  EXPECT_NE(text.find("\nframe " + std::to_string(frame - 1) + "\n"), std::string::npos) << text;
+  // The rest at the end, after the last frame.
+  Call(*recorder, 2, frame);
+  recorder->Finish();
+  recorder.reset();
+  text = FileText(path);
+  const std::string last = "\nframe " + std::to_string(frame - 1) + "\nend\n";
+  EXPECT_EQ(text.substr(text.size() - last.size()), last);
+  std::remove(path.c_str());
+}
+
+TEST(Recording, ReplayInTheWindowKeepsTheRecordedPace) {
+  std::istringstream text(
+      "cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\nclock 500 2\nclock 750\n");
+  RecordingReader recording(text, "paced");
+  SetClock inner;
+  Replayer replayer(inner, recording, true);
+  const int64_t start = inner.now;
+  EXPECT_EQ(replayer.Millis(), 500);
+  EXPECT_EQ(replayer.Millis(), 500);
+  EXPECT_EQ(inner.now, start);
+  EXPECT_EQ(replayer.Millis(), 750);
+  EXPECT_EQ(inner.now, start + 250);  // waited for the recorded quarter second
+  EXPECT_THROW(replayer.Millis(), RunStopped);
+}
+
+TEST(Recording, ReplayInTheWindowWaitsASecondAtMostForAGapInTheClock) {
+  struct Gap {
+    const char* name;
+    const char* readings;  // the clock records: a start, then the gap's other side
+    int64_t after;
+  };
+  const Gap gaps[] = {
+      {"30 s", "clock 500\nclock 30500\n", 30500},
+      {"an hour", "clock 500\nclock 3600500\n", 3600500},
+      {"to the 64-bit limit", "clock -9223372036854775807\nclock 9223372036854775807\n", INT64_MAX},
+  };
+  for (const Gap& gap : gaps) {
+    std::istringstream text(
+        std::string("cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\n") + gap.readings);
+    RecordingReader recording(text, "gap");
+    SetClock inner;
+    Replayer replayer(inner, recording, true);
+    replayer.Millis();
+    const int64_t start = inner.now;
+    EXPECT_EQ(replayer.Millis(), gap.after) << gap.name;  // the trace keeps the recorded clock
+    EXPECT_GE(inner.now - start, 900) << gap.name;
+    EXPECT_LE(inner.now - start, 1000) << gap.name;
+  }
+}
+
+TEST(Recording, CloseRequestEndsAReplayWaitingForItsClock) {
+  std::istringstream text(
+      "cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\nclock 0\nclock 800\n");
+  RecordingReader recording(text, "waiting");
+  // A clock whose close request comes 100 ms into the wait.
+  struct ClosedWhileWaiting : SetClock {
+    int64_t closeAt = 0;
+    bool NextInputEvent(InputEvent& event) override {
+      if (now < closeAt) return false;
+      event = InputEvent{InputEvent::Kind::Quit};
+      return true;
+    }
+  } inner;
+  Replayer replayer(inner, recording, true);
+  replayer.Millis();
+  inner.closeAt = inner.now + 100;
+  const int64_t start = inner.now;
+  EXPECT_THROW(replayer.Millis(), ProgramQuit);
+  EXPECT_LE(inner.now - start, 100 + 20);  // within a wait's slice
+}
+
+}  // namespace

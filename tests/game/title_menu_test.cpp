@@ -226,3 +226,23 @@ TEST(StartGame, EscapeDuringTheSplashEndsTheGameInTheFirstMenuFrame) {
                                      "400 300 0 blend 3 alpha 255 rot 0 scale 1 1"});
   EXPECT_EQ(CountLines(trace, "pointer show"), 1);
 }
+
+// The five levels as the game is designed. The golden replays would follow a changed row once
+// recorded anew; this table does not.
+TEST(LevelTable, HoldsTheFiveLevelsAsDesigned) {
+  const LevelRow kDesigned[] = {
+      {2, 5, 1, 1, 1000},   {3, 10, 1, 2, 2500},   {15, 8, 1, 3, 4000},
+      {20, 12, 1, 4, 7000}, {25, 18, 1, 5, 10000},
+  };
+  ASSERT_EQ(kLastLevel - kFirstLevel + 1, static_cast<int32_t>(std::size(kDesigned)));
+  for (int32_t level = kFirstLevel; level <= kLastLevel; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const LevelRow& row = LevelRowOf(level);
+    const LevelRow& designed = kDesigned[level - kFirstLevel];
+    EXPECT_EQ(row.redCount, designed.redCount);
+    EXPECT_EQ(row.greenCount, designed.greenCount);
+    EXPECT_EQ(row.baseSpeed, designed.baseSpeed);
+    EXPECT_EQ(row.levelNumber, designed.levelNumber);
+    EXPECT_EQ(row.targetScore, designed.targetScore);
+  }
+}

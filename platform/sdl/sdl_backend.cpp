@@ -10,6 +10,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(options) {}
 bool SdlBackend::Start(std::string& error) {
   if (!video_.Start(error)) return false;
   input_.NoteQuitRequests();
+  input_.StartGamepads();
   return true;
 }
 

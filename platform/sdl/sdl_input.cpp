@@ -94,6 +94,17 @@ void SdlInput::TakeEvents() {
                              SDL_FIRSTEVENT, SDL_LASTEVENT);
   takenCount_ = count > 0 ? static_cast<size_t>(count) : 0;
   nextTaken_ = 0;
+  gamepads_.Read(static_cast<int64_t>(SDL_GetTicks64()), padEvents_);
+}
+
+bool SdlInput::NextPadEvent(InputEvent& event) {
+  if (nextPadEvent_ == padEvents_.size()) {
+    padEvents_.clear();
+    nextPadEvent_ = 0;
+    return false;
+  }
+  event = padEvents_[nextPadEvent_++];
+  return true;
 }
 
 bool SdlInput::Next(InputEvent& event) {
@@ -104,8 +115,10 @@ bool SdlInput::Next(InputEvent& event) {
     event = InputEvent{InputEvent::Kind::Quit};
     return true;
   }
+  if (NextPadEvent(event)) return true;
   while (nextTaken_ < takenCount_) {
     if (Translate(taken_[nextTaken_++], event)) return true;
+    if (NextPadEvent(event)) return true;  // a pad pulled out lets go of what it held
   }
   return false;
 }
@@ -141,7 +154,11 @@ bool SdlInput::Translate(const SDL_Event& sdl, InputEvent& event) {
     case SDL_MOUSEMOTION: {
       // While the window takes its new place after Alt+Enter the pointer is held where it was.
       if (window_.HoldingPointer()) return false;
+      // The system pointer following the pads: the game has had that move from them.
+      if (gamepads_.Followed(sdl.motion.x, sdl.motion.y, static_cast<int64_t>(SDL_GetTicks64())))
+        return false;
       SDL_Point pointer = window_.MovePointer(sdl.motion.x, sdl.motion.y);
+      gamepads_.PointerAt(pointer.x, pointer.y);
       event = InputEvent{Kind::Motion, 0, pointer.x, pointer.y};
       return true;
     }
@@ -154,6 +171,11 @@ bool SdlInput::Translate(const SDL_Event& sdl, InputEvent& event) {
         event = InputEvent{Kind::FocusGained};
         return true;
       }
+      return false;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      // The game sees what the pads do, not the pads themselves.
+      gamepads_.Plug(sdl, padEvents_);
       return false;
     default:
       return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "sdl_gamepads.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
@@ -26,6 +27,8 @@ class SdlInput {
 
   // From the start of SDL's events on: notes the window's close request as SDL posts it.
   void NoteQuitRequests();
+  // Starts reading the gamepads, plugged in now or later.
+  void StartGamepads() { gamepads_.Start(); }
   // Whether the game was asked to end: the window's close request, SIGINT or SIGTERM.
   bool QuitRequested() const;
   // Asks the display server for events, at most once a clock millisecond.
@@ -39,6 +42,8 @@ class SdlInput {
   // The game's input word for an SDL event; false for an event the game does not see.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   bool TranslateKey(const SDL_KeyboardEvent& sdl, InputEvent& event);
+  // The next of the pads' events; false when none is waiting.
+  bool NextPadEvent(InputEvent& event);
 
   SdlWindow& window_;
   int64_t lastPump_ = -1;
@@ -46,4 +51,8 @@ class SdlInput {
   std::vector<SDL_Event> taken_;
   size_t takenCount_ = 0;
   size_t nextTaken_ = 0;
+  SdlGamepads gamepads_{window_};
+  // The pads' events not yet handed to the platform, in their order.
+  std::vector<InputEvent> padEvents_;
+  size_t nextPadEvent_ = 0;
 };

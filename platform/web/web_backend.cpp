@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/message_text.h"
@@ -24,6 +25,7 @@ void cloudpop_web_presented();
 void cloudpop_web_yield(int milliseconds);  // asynchronous: unwinds to the browser
 void cloudpop_web_wait_for_frame();         // asynchronous
 int cloudpop_web_next_event(int* kind, int* code, int* x, int* y);
+int cloudpop_web_read_pads(float* controls, int most);
 void cloudpop_web_pointer_visible(int visible);
 void cloudpop_web_open_url(const char* url);
 void cloudpop_web_console_line(const char* text);
@@ -39,6 +41,7 @@ WebBackend::WebBackend() {
 }
 
 void WebBackend::OpenDisplay(const DisplayRequest& request) {
+  pads_.SetPicture(request.width, request.height);
   // Full screen is the player's choice (the page's button or Alt+Enter): browsers allow it only
   // from a click or a key press, never from a program.
   if (cloudpop_web_open_display(request.title, request.width, request.height) == 0) {
@@ -86,10 +89,61 @@ void WebBackend::Sleep(int milliseconds) {
   yieldedSincePresent_ = true;
 }
 
+namespace {
+
+// What cloudpop_web_read_pads gives for each pad, and the bits of its mask of buttons.
+constexpr int kPadsRead = 8;
+enum PadField { kIndex, kLeftX, kLeftY, kRightX, kRightY, kRightTrigger, kButtons, kPadFields };
+enum PadButtonBit { kA, kB, kBack, kStart, kUp, kDown, kLeft, kRight };
+
+bool Bit(float mask, PadButtonBit bit) { return (static_cast<int>(mask) >> bit & 1) != 0; }
+
+}  // namespace
+
+void WebBackend::ReadPads() {
+  int64_t now = Millis();
+  if (now == lastPadRead_) return;
+  lastPadRead_ = now;
+  float read[kPadsRead * kPadFields];
+  int count = cloudpop_web_read_pads(read, kPadsRead);
+  std::vector<int> seen;
+  for (int i = 0; i < count; ++i) {
+    const float* pad = read + i * kPadFields;
+    float mask = pad[kButtons];
+    PadControls controls{pad[kLeftX],        pad[kLeftY],    pad[kRightX],     pad[kRightY],
+                         pad[kRightTrigger], Bit(mask, kA),  Bit(mask, kB),    Bit(mask, kBack),
+                         Bit(mask, kStart),  Bit(mask, kUp), Bit(mask, kDown), Bit(mask, kLeft),
+                         Bit(mask, kRight)};
+    int index = static_cast<int>(pad[kIndex]);
+    pads_.Update(index, controls, now, padEvents_);
+    seen.push_back(index);
+  }
+  // A pad gone from the browser's list lets go of whatever it held.
+  for (int index : padsSeen_) {
+    if (std::find(seen.begin(), seen.end(), index) == seen.end()) pads_.Remove(index, padEvents_);
+  }
+  padsSeen_ = seen;
+  int x = 0, y = 0;
+  if (pads_.StepPointer(now, x, y))
+    padEvents_.push_back(InputEvent{InputEvent::Kind::Motion, 0, x, y});
+}
+
 bool WebBackend::NextInputEvent(InputEvent& event) {
   int kind = 0;
-  if (cloudpop_web_next_event(&kind, &event.code, &event.x, &event.y) == 0) return false;
-  event.kind = static_cast<InputEvent::Kind>(kind);
+  if (nextPadEvent_ == padEvents_.size() &&
+      cloudpop_web_next_event(&kind, &event.code, &event.x, &event.y) != 0) {
+    event.kind = static_cast<InputEvent::Kind>(kind);
+    // The pads go on from where the mouse or a finger put the pointer.
+    if (event.kind == InputEvent::Kind::Motion) pads_.PointerAt(event.x, event.y);
+    return true;
+  }
+  if (nextPadEvent_ == padEvents_.size()) {
+    padEvents_.clear();
+    nextPadEvent_ = 0;
+    ReadPads();
+    if (padEvents_.empty()) return false;
+  }
+  event = padEvents_[nextPadEvent_++];
   return true;
 }
 

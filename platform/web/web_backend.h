@@ -3,7 +3,11 @@
 // is web_library.js; the page around the canvas is page/index.html.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/backend.h"
+#include "core/gamepad_mapping.h"
 
 class WebBackend : public Backend {
  public:
@@ -23,11 +27,21 @@ class WebBackend : public Backend {
   void Sleep(int milliseconds) override;
   bool NextInputEvent(InputEvent& event) override;
   void SetPointerVisible(bool visible) override;
-  // Browsers never move the pointer for a page: the platform's own pointer position serves.
-  void WarpPointer(int, int) override {}
+  // Browsers never move the pointer for a page: the platform's own pointer position serves, and
+  // the pads go on from there.
+  void WarpPointer(int x, int y) override { pads_.PointerAt(x, y); }
   void OpenUrl(const char* url) override;
   void WriteConsoleLine(const char* text) override;
 
  private:
+  // Reads the browser's pads, at most once a clock millisecond, into the pads' events.
+  void ReadPads();
+
   bool yieldedSincePresent_ = false;
+  GamepadInput pads_;
+  std::vector<int> padsSeen_;  // the pads' indexes at the last read
+  int64_t lastPadRead_ = -1;
+  // The pads' events not yet handed to the platform, in their order.
+  std::vector<InputEvent> padEvents_;
+  size_t nextPadEvent_ = 0;
 };

@@ -264,6 +264,31 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The pads the browser maps to its standard layout, at most `most`, into `controls`: for each,
+  // its index, the two sticks' axes, the right trigger and a mask of the buttons the game reads
+  // (web_backend.cpp). The Gamepad API is polled: nothing tells of a change.
+  cloudpop_web_read_pads: function(controls, most) {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var count = 0;
+    var pressed = function(pad, i) { return pad.buttons[i] && pad.buttons[i].pressed; };
+    var value = function(pad, i) { return pad.buttons[i] ? pad.buttons[i].value : 0; };
+    // The standard layout's buttons: A, B, Back, Start, then the D-pad's up, down, left, right.
+    var buttons = [0, 1, 8, 9, 12, 13, 14, 15];
+    for (var i = 0; i < pads.length && count < most; ++i) {
+      var pad = pads[i];
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      var mask = 0;
+      for (var b = 0; b < buttons.length; ++b) if (pressed(pad, buttons[b])) mask |= 1 << b;
+      var at = (controls >> 2) + count * 7;
+      HEAPF32[at] = pad.index;
+      for (var a = 0; a < 4; ++a) HEAPF32[at + 1 + a] = pad.axes[a] || 0;
+      HEAPF32[at + 5] = value(pad, 7);
+      HEAPF32[at + 6] = mask;
+      ++count;
+    }
+    return count;
+  },
+
   cloudpop_web_pointer_visible: function(visible) {
     Module.canvas.style.cursor = visible ? '' : 'none';
     // The page shows its pause control while the game hides the pointer to aim.

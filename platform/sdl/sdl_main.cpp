@@ -17,35 +17,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/message_text.h"
 #include "platform.h"  // RunProgram, the program entry defined here
 #include "sdl_backend.h"
+#include "sessions/program_options.h"
 #include "sessions/run_files.h"
 
 namespace {
 
-const char kSynopsis[] =
-    "usage: cloudpop [--windowed] [--record FILE | --replay FILE] [--trace FILE] [--help] "
-    "[--version]";
-const char kHelp[] =
-    "Pop the green balloons, spare the red ones: aim with the mouse, click to shoot.\n"
-    "\n"
-    "  --windowed      play in an 800 x 600 window instead of full screen\n"
-    "                  (Alt+Enter switches between the two while playing)\n"
-    "  --record FILE   record the session into FILE, to replay it or to attach to a bug report\n"
-    "  --replay FILE   show a recorded session at its own pace; close the window to stop\n"
-    "  --trace FILE    write everything the game draws and does into FILE, one record a line\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n";
-
-// A bad command line: one line on standard error, exit code 2.
-int UsageError(const std::string& problem) {
-  WriteMessage(problem + " (" + kSynopsis + ")");
-  return 2;
-}
+constexpr char kProgram[] = "cloudpop";
 
 // The one line a player sees when the game cannot start; the exit code is then 1.
 int CannotOpenTheDisplay(const char* reason) {
@@ -113,33 +96,30 @@ int PlayInTheWindow(const SdlOptions& options, const RunFilePaths& paths, int (*
 // Reads the command line into the options and the run's file paths. Returns the exit code when
 // the program ends here (help, version, a bad command line), or -1 to go on.
 int ReadCommandLine(int argc, char** argv, SdlOptions& options, RunFilePaths& paths) {
-  auto fileOption = [&](std::string_view arg) -> const char** {
-    if (arg == "--record") return &paths.record;
-    if (arg == "--replay") return &paths.replay;
-    if (arg == "--trace") return &paths.trace;
-    return nullptr;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--windowed") {
-      options.windowed = true;
-    } else if (arg == "--help") {
-      return WriteToStandardOutput(std::string(kSynopsis) + "\n" + kHelp, "help");
-    } else if (arg == "--version") {
-      return WriteToStandardOutput(std::string("cloudpop ") + CLOUDPOP_VERSION + "\n", "version");
-    } else if (const char** path = fileOption(arg); path != nullptr) {
-      if (i + 1 >= argc) return UsageError(std::string(arg) + " takes a file");
-      *path = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option " + QuotedForMessage(arg));
-    } else {
-      return UsageError("unexpected argument " + QuotedForMessage(arg));
-    }
-  }
+  ProgramCommandLine line({
+      kProgram,
+      {"[--windowed] [--record | --replay] [--trace] [--help] [--version]"},
+      "Pop the green balloons, spare the red ones: aim with the mouse, click to shoot.\n",
+      {
+          FlagOption("--windowed", options.windowed,
+                     "play in an 800 x 600 window instead of full screen\n"
+                     "(Alt+Enter switches between the two while playing)"),
+          FileOption("--record", paths.record,
+                     "record the session into FILE, to replay it or to attach to a bug report"),
+          FileOption("--replay", paths.replay,
+                     "show a recorded session at its own pace; close the window to stop"),
+          FileOption("--trace", paths.trace,
+                     "write everything the game draws and does into FILE, one record a line"),
+      },
+      std::nullopt,
+  });
+  if (std::optional<int> code = line.Read(argc, argv)) return *code;
   if (paths.record != nullptr && paths.replay != nullptr) {
-    return UsageError("--record and --replay go one at a time");
+    return line.UsageError("--record and --replay go one at a time");
   }
-  if (std::string problem = SharedFileProblem(paths); !problem.empty()) return UsageError(problem);
+  if (std::string problem = SharedFileProblem(paths); !problem.empty()) {
+    return line.UsageError(problem);
+  }
   return -1;
 }
 
@@ -168,7 +148,7 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  SetProgramName("cloudpop");
+  SetProgramName(kProgram);
   SdlOptions options;
   RunFilePaths paths;
   if (int code = ReadCommandLine(argc, argv, options, paths); code >= 0) return code;

@@ -4,6 +4,7 @@
 #include <io.h>
 #endif
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,21 +14,13 @@
 
 #include "core/message_text.h"
 #include "platform.h"  // RunProgram, the program entry defined here
-#include "sessions/input_words.h"
+#include "sessions/program_options.h"
 #include "sessions/run_files.h"
 #include "sim_backend.h"
 
 namespace {
 
-constexpr char kSimUsage[] =
-    "cloudpop-sim [--clock START] [--max-frames N] [--no-draw] [--record FILE] [SCRIPT]\n"
-    "       cloudpop-sim --replay FILE [--max-frames N] [--no-draw]";
-constexpr char kSimHelp[] =
-    "Runs the game on a simulated display, clock and input, reading the input\n"
-    "script from SCRIPT (or standard input), or replaying a recorded session, and\n"
-    "writing the trace to standard output. --record writes a recording of the\n"
-    "scripted session.\n";
-constexpr int kUsageError = 2;
+constexpr char kProgram[] = "cloudpop-sim";
 
 struct SimCommandLine {
   SimOptions options;
@@ -35,54 +28,44 @@ struct SimCommandLine {
   const char* scriptPath = nullptr;  // none or "-": standard input
 };
 
-int UsageError(const std::string& problem) {
-  WriteMessage(problem + " (usage: " + kSimUsage + ")");
-  return kUsageError;
-}
-
 // Reads the command line into `line`. Returns the exit code where the command line alone decides
-// it: the help, written out, or a usage error, said.
+// it: the help or the version, written out, or a usage error, said.
 std::optional<int> ReadCommandLine(int argc, char** argv, SimCommandLine& line) {
-  bool clockGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    int64_t value = 0;
-    if (arg == "--clock" || arg == "--max-frames") {
-      if (i + 1 >= argc || !ParseInteger(argv[i + 1], value))
-        return UsageError("bad value for " + arg);
-      ++i;
-      if (arg == "--clock") {
-        if (value < INT32_MIN || value > INT32_MAX)
-          return UsageError("--clock takes a signed 32-bit count");
-        line.options.clockStart = static_cast<int32_t>(value);
-        clockGiven = true;
-      } else {
-        if (value < 0) return UsageError("--max-frames takes a count of frames");
-        line.options.maxFrames = value;
-      }
-    } else if (arg == "--no-draw") {
-      line.options.traceDraws = false;
-    } else if (arg == "--record" || arg == "--replay") {
-      if (i + 1 >= argc) return UsageError(arg + " takes a file");
-      (arg == "--record" ? line.files.record : line.files.replay) = argv[++i];
-    } else if (arg == "--help") {
-      return WriteToStandardOutput(std::string("usage: ") + kSimUsage + "\n" + kSimHelp, "help");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option " + arg);
-    } else if (line.scriptPath != nullptr) {
-      return UsageError("one script at most");
-    } else {
-      line.scriptPath = argv[i];
-    }
-  }
+  int64_t clockStart = line.options.clockStart;
+  bool noDraw = false;
+  ProgramCommandLine command({
+      kProgram,
+      {"[--clock] [--max-frames] [--no-draw] [--record] [SCRIPT]",
+       "--replay [--max-frames] [--no-draw]", "--help | --version"},
+      "Runs the game on a simulated display, clock and input, reading the input\n"
+      "script from SCRIPT (or standard input), or replaying a recorded session, and\n"
+      "writing the trace to standard output. --record writes a recording of the\n"
+      "scripted session.\n",
+      {
+          CountOption("--clock", "START", clockStart, INT32_MIN, INT32_MAX, "a signed 32-bit count",
+                      "start the virtual clock at START milliseconds"),
+          CountOption("--max-frames", "N", line.options.maxFrames, 0, INT64_MAX,
+                      "a count of frames", "stop after N frames"),
+          FlagOption("--no-draw", noDraw, "leave the pictures drawn out of the trace"),
+          FileOption("--record", line.files.record, "record the scripted session into FILE"),
+          FileOption("--replay", line.files.replay,
+                     "replay the session recorded in FILE, its input and clock"),
+      },
+      ProgramArgument{"SCRIPT",
+                      "the input script, one event a line (none or \"-\": standard input)",
+                      &line.scriptPath},
+  });
+  if (std::optional<int> code = command.Read(argc, argv)) return code;
+  line.options.clockStart = static_cast<int32_t>(clockStart);
+  line.options.traceDraws = !noDraw;
   if (line.files.replay != nullptr &&
-      (line.files.record != nullptr || line.scriptPath != nullptr || clockGiven)) {
-    return UsageError("--replay takes its input and clock from the recording alone");
+      (line.files.record != nullptr || line.scriptPath != nullptr || command.Given("--clock"))) {
+    return command.UsageError("--replay takes its input and clock from the recording alone");
   }
   if (line.scriptPath != nullptr && std::strcmp(line.scriptPath, "-") != 0)
     line.files.script = line.scriptPath;
   if (std::string problem = SharedFileProblem(line.files); !problem.empty())
-    return UsageError(problem);
+    return command.UsageError(problem);
   return std::nullopt;
 }
 
@@ -99,12 +82,12 @@ int ReadScript(const char* path, std::vector<ScriptedEvent>& script) {
     if (!std::filesystem::is_directory(path, notFolder)) file.open(path);
     if (!file.is_open() || ((parsed = ParseScript(file, script, error)) && file.bad())) {
       WriteMessage("cannot read the script " + QuotedForMessage(path));
-      return kUsageError;
+      return kUsageErrorExit;
     }
   }
   if (!parsed) {
     WriteMessage("bad script " + error);
-    return kUsageError;
+    return kUsageErrorExit;
   }
   return 0;
 }
@@ -135,9 +118,8 @@ int RunHarness(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
 
 }  // namespace
 
-// The harness's command line (kSimUsage).
 int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
-  SetProgramName("cloudpop-sim");
+  SetProgramName(kProgram);
   try {
     return RunHarness(argc, argv, startGame, readProgress);
   } catch (const std::bad_alloc&) {

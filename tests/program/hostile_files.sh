@@ -57,7 +57,7 @@ for entry in "${same_file_cases[@]}"; do
     timeout 20 "$game" $args </dev/null >out 2>err || status=$?
   fi
   ((status == 2)) || fail "$program $args: exit code $status, not 2: $(head -c 300 err)"
-  [[ $(wc -l <err) == 1 || $program == sim ]] || fail "$program $args: not one line: $(cat err)"
+  [[ $(wc -l <err) == 1 ]] || fail "$program $args: not one line: $(cat err)"
   grep -qF -- "$names name the same file" err || fail "$program $args: $(head -c 300 err)"
   [[ $(cat rec script | sha256sum) == "$before" ]] || fail "$program $args: a file was written over"
   [[ ! -e new ]] || fail "$program $args: a file was made"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the programs say when they cannot do what was asked, one row a case: the exit code, the
 # one line on standard error (an extended regular expression for the whole line, or nothing at
-# all) and, for the help and the version, standard output set up closed, full, or a pipe whose
-# reader has gone.
+# all; never a raw control character) and, for the help and the version, standard output set up
+# closed, full, or a pipe whose reader has gone. Bad command lines are a table for both programs:
+# each one line naming the argument escaped, with the synopsis, exit code 2.
 # Usage: program_messages.sh CLOUDPOP CLOUDPOP_SIM
 set -u
 export LC_ALL=C  # the system's reasons in English
@@ -25,7 +26,7 @@ check() {
     file) "$@" >"$out/stdout" 2>"$out/stderr" || status=$? ;;
     closed) "$@" >&- 2>"$out/stderr" || status=$? ;;
     full) "$@" >/dev/full 2>"$out/stderr" || status=$? ;;
-    broken-pipe) "$@" >&"$broken" 2>"$out/stderr" || status=$? ;;
+    broken-pipe) "$@" 1>&"$broken" 2>"$out/stderr" || status=$? ;;
   esac
   local lines
   lines=$(wc -l <"$out/stderr")
@@ -38,25 +39,73 @@ check() {
   elif [[ -n $error ]] && ! { ((lines == 1)) && grep -Eq -- "$error" "$out/stderr"; }; then
     echo "FAIL ($label): standard error is not one line matching $error: $(head -c 300 "$out/stderr")"
     failed=1
+  elif LC_ALL=C grep -q '[[:cntrl:]]' "$out/stderr"; then
+    echo "FAIL ($label): a raw control character on standard error: $(head -c 300 "$out/stderr" | cat -v)"
+    failed=1
   else
     echo "ok ($label): exit code $status$( [[ -s $out/stderr ]] && echo ", $(head -c 200 "$out/stderr")")"
   fi
 }
 
-usage='\(usage: cloudpop \[--windowed\] [^()]*\[--help\] \[--version\]\)'
 long=$(head -c 100000 /dev/zero | tr '\0' x)
 eighty=$(head -c 80 /dev/zero | tr '\0' x)
-check "help" file 0 "" "$game" --help
-grep -q -- '--windowed' "$out/stdout" || { echo "FAIL (help): no --windowed in $(cat "$out/stdout")"; failed=1; }
-check "version" file 0 "" "$game" --version
-grep -Eqx 'cloudpop [0-9.]+' "$out/stdout" || { echo "FAIL (version): $(cat "$out/stdout")"; failed=1; }
-check "unknown option" file 2 "^cloudpop: unknown option \"--bogus\" $usage\$" "$game" --bogus
-check "a stray word" file 2 "^cloudpop: unexpected argument \"extra\" $usage\$" "$game" extra
-check "a stray word after an option" file 2 "^cloudpop: unexpected argument \"extra\" $usage\$" "$game" --windowed extra
-check "an option without its file" file 2 "^cloudpop: --trace takes a file $usage\$" "$game" --trace
-check "a 100 KB argument" file 2 "^cloudpop: unexpected argument \"$eighty\"\\.\\.\\. $usage\$" "$game" "$long"
-check "terminal controls in an argument" file 2 \
-  "^cloudpop: unknown option \"--\\\\x1B\\[2J\\\\x07\\\\n\" $usage\$" "$game" $'--\e[2J\a\n'
+# Each program's help lists an option of its own.
+declare -A own=([game]=--windowed [sim]=--no-draw)
+for program in game sim; do
+  name=$(basename "${!program}")
+  check "$name --help" file 0 "" "${!program}" --help
+  cp "$out/stdout" "$out/help"
+  grep -q -- "${own[$program]}" "$out/help" || { echo "FAIL ($name --help): no ${own[$program]} in $(cat "$out/help")"; failed=1; }
+  check "$name -h" file 0 "" "${!program}" -h
+  cmp -s "$out/help" "$out/stdout" || { echo "FAIL ($name -h): not the same as --help"; failed=1; }
+  check "$name --version" file 0 "" "${!program}" --version
+  grep -Eqx "$name [0-9.]+" "$out/stdout" || { echo "FAIL ($name --version): $(cat "$out/stdout")"; failed=1; }
+done
+
+# Bad command lines: program | its arguments, a word each between spaces (printf %b: \e is ESC) |
+# the line's text before the synopsis, an extended regular expression.
+declare -A usage=(
+  [game]='\(usage: cloudpop \[--windowed\] [^()]*\[--help\] \[--version\]\)'
+  [sim]='\(usage: cloudpop-sim \[--clock START\] [^()]*\)'
+)
+bad_command_lines=(
+  'game|--bogus|unknown option "--bogus"'
+  'game|-x|unknown option "-x"'
+  'game|extra|unexpected argument "extra"'
+  'game|--windowed extra|unexpected argument "extra"'
+  'game|-|unexpected argument "-"'
+  'game|--trace|--trace takes a file'
+  'game|--record a --replay b|--record and --replay go one at a time'
+  'game|--bogus --help|unknown option "--bogus"'
+  'game|--\e[2J\a\n|unknown option "--\\x1B\[2J\\x07\\n"'
+  'game|\e]0;title\a|unexpected argument "\\x1B\]0;title\\x07"'
+  'sim|--bogus|unknown option "--bogus"'
+  'sim|-x|unknown option "-x"'
+  'sim|--\e[31mred|unknown option "--\\x1B\[31mred"'
+  'sim|--clock|--clock takes a signed 32-bit count'
+  'sim|--clock 12x|--clock takes a signed 32-bit count, not "12x"'
+  'sim|--clock 2147483648|--clock takes a signed 32-bit count, not "2147483648"'
+  'sim|--clock -2147483649|--clock takes a signed 32-bit count, not "-2147483649"'
+  'sim|--max-frames -1|--max-frames takes a count of frames, not "-1"'
+  'sim|--max-frames \e[2J|--max-frames takes a count of frames, not "\\x1B\[2J"'
+  'sim|--max-frames|--max-frames takes a count of frames'
+  'sim|--record|--record takes a file'
+  'sim|a b|unexpected argument "b" after the SCRIPT "a"'
+  'sim|- \e[H|unexpected argument "\\x1B\[H" after the SCRIPT "-"'
+  'sim|--replay r --record x|--replay takes its input and clock from the recording alone'
+  'sim|--replay r script|--replay takes its input and clock from the recording alone'
+  'sim|--clock 0 --replay r|--replay takes its input and clock from the recording alone'
+  'sim|--bogus --version|unknown option "--bogus"'
+)
+for entry in "${bad_command_lines[@]}"; do
+  IFS='|' read -r program words message <<<"$entry"
+  read -ra words_read <<<"$words"  # read, not $words: no word is taken for a file pattern
+  args=()
+  for word in "${words_read[@]}"; do args+=("$(printf '%b.' "$word")"); done
+  args=("${args[@]/%./}")  # the dot kept a final line end through $(...)
+  check "$program $words" file 2 "^$(basename "${!program}"): $message ${usage[$program]}\$" timeout 20 "${!program}" "${args[@]}"
+done
+check "a 100 KB argument" file 2 "^cloudpop: unexpected argument \"$eighty\"\\.\\.\\. ${usage[game]}\$" "$game" "$long"
 for what in help version; do
   check "--$what into a closed standard output" closed 1 "^cloudpop: cannot write the $what: Bad file descriptor\$" "$game" --$what
   check "--$what into a full device" full 1 "^cloudpop: cannot write the $what: No space left on device\$" "$game" --$what
@@ -67,6 +116,7 @@ done
 # unseen on a headless one.
 free=79
 while [[ -e /tmp/.X$free-lock || -e /tmp/.X11-unix/X$free ]]; do free=$((free + 1)); done
+# shellcheck disable=SC2317  # called through check
 display() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" timeout 20 "$game"; }
 none='^cloudpop: cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY names one$'
 check "no display" file 1 "$none" display
@@ -92,8 +142,10 @@ check "the trace into a full device" full 1 "^cloudpop-sim: cannot write the tra
 # (A reader gone ends the harness by SIGPIPE, as it does any filter's.)
 for stdout in closed full; do
   reason=$(case $stdout in closed) echo "Bad file descriptor" ;; *) echo "No space left on device" ;; esac)
-  check "the sim's --help into a $stdout standard output" $stdout 1 "^cloudpop-sim: cannot write the help: $reason\$" \
-    "$sim" --help
+  for what in help version; do
+    check "the sim's --$what into a $stdout standard output" $stdout 1 "^cloudpop-sim: cannot write the $what: $reason\$" \
+      "$sim" --$what
+  done
 done
 # A folder given as the recording to replay.
 check "a folder to replay (game)" file 2 "^cloudpop: cannot read the recording $out: Is a directory\$" "$game" --replay "$out"

@@ -81,6 +81,11 @@ void WriteMessage(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+int WriteDisplayFailure(const std::string& reason) {
+  WriteMessage("cannot open the display: " + reason);
+  return 1;
+}
+
 int WriteToStandardOutput(const std::string& text, const char* what) {
   bool written = std::fputs(text.c_str(), stdout) >= 0;
   if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {

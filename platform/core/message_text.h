@@ -16,6 +16,9 @@ std::string QuotedForMessage(std::string_view text);
 void SetProgramName(const char* name);
 // Writes "NAME: TEXT" and a line end on standard error.
 void WriteMessage(const std::string& text);
+// Writes the one line a player sees when the game cannot open its display, with the reason;
+// returns the program's exit code then, 1.
+int WriteDisplayFailure(const std::string& reason);
 
 // Writes the help or the version (`what`) on standard output: exit code 0, or 1 with a message
 // when standard output cannot take it (closed, a full device, a reader gone).

@@ -1,12 +1,7 @@
-// The Park-Miller generator: its steps, and numbers drawn from them in a range.
+// The game's random numbers: the generator's states made into numbers in a range.
 #include "core/park_miller.h"
 
 #include <cmath>
-
-uint32_t ParkMiller::NextState() {
-  state_ = static_cast<uint32_t>(uint64_t{state_} * 48271u % 2147483647u);
-  return state_;
-}
 
 double ParkMiller::NextUnit() {
   double high = NextState() & 0x1FFFFFFCu;          // bits 2 to 28

@@ -57,7 +57,7 @@ void SdlBackend::FrameBoundary(int, int32_t) {
   // input; the input events themselves stay queued for the game's next query.
   input_.PumpEvents();
   if (input_.QuitRequested()) throw ProgramQuit{};
-  window_.KeepPointerWhilePlacing();
+  window_.KeepPointerWhilePlacing(drawing_);
 }
 
 int64_t SdlBackend::Millis() { return static_cast<int64_t>(SDL_GetTicks64()); }
@@ -70,7 +70,7 @@ void SdlBackend::SetPointerVisible(bool visible) {
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlBackend::WarpPointer(int x, int y) { window_.WarpPointer(x, y); }
+void SdlBackend::WarpPointer(int x, int y) { window_.WarpPointer(x, y, drawing_); }
 
 void SdlBackend::OpenUrl(const char* url) {
   // A burst of clicks on a link would start a browser for each: an address opens at most once a

@@ -46,11 +46,11 @@ class SdlBackend : public Backend {
 
  private:
   SdlOptions options_;
-  // Declared in the order they start; each part goes before those it was made before, SDL's video
-  // last of all.
+  // Declared in the order they are made, each after the parts it uses, so that they end the other
+  // way round: the input, then the renderer before its window, SDL's video last of all.
   SdlVideo video_;
-  SdlInput input_{window_};
-  SdlWindow window_{drawing_};
+  SdlWindow window_;
   SdlDrawing drawing_;
+  SdlInput input_{window_, drawing_};
   std::map<std::string, int64_t> lastOpened_;  // web addresses, by when each last opened
 };

@@ -40,7 +40,8 @@ PadControls Controls(SDL_GameController* pad) {
 
 }  // namespace
 
-SdlGamepads::SdlGamepads(SdlWindow& window) : window_(window) {}
+SdlGamepads::SdlGamepads(SdlWindow& window, SdlDrawing& drawing)
+    : window_(window), drawing_(drawing) {}
 
 SdlGamepads::~SdlGamepads() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
@@ -79,7 +80,7 @@ void SdlGamepads::Read(int64_t nowMillis, std::vector<InputEvent>& events) {
   int x = 0, y = 0;
   if (!mapping_.StepPointer(nowMillis, x, y)) return;
   events.push_back(InputEvent{InputEvent::Kind::Motion, 0, x, y});
-  window_.WarpPointer(x, y);
+  window_.WarpPointer(x, y, drawing_);
   followed_[nextFollow_] = {x, y, nowMillis};
   nextFollow_ = (nextFollow_ + 1) % followed_.size();
 }

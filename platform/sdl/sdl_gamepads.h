@@ -11,12 +11,13 @@
 
 union SDL_Event;
 struct _SDL_GameController;
+class SdlDrawing;
 class SdlWindow;
 
 class SdlGamepads {
  public:
   // The pads move the window's game pointer, and the system pointer follows.
-  explicit SdlGamepads(SdlWindow& window);
+  SdlGamepads(SdlWindow& window, SdlDrawing& drawing);
   ~SdlGamepads();
   SdlGamepads(const SdlGamepads&) = delete;
   SdlGamepads& operator=(const SdlGamepads&) = delete;
@@ -44,6 +45,7 @@ class SdlGamepads {
   static constexpr int64_t kFollowEchoMillis = 250;
 
   SdlWindow& window_;
+  SdlDrawing& drawing_;  // maps the pads' game pixels to the window's
   bool started_ = false;
   std::map<int, _SDL_GameController*> pads_;  // by SDL's instance id
   GamepadInput mapping_;

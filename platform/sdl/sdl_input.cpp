@@ -71,7 +71,8 @@ int NoteQuitEvent(void*, SDL_Event* event) {
 
 extern "C" void RequestQuit(int) { quitRequested = 1; }
 
-SdlInput::SdlInput(SdlWindow& window) : window_(window), taken_(kEventsTakenAtOnce) {}
+SdlInput::SdlInput(SdlWindow& window, SdlDrawing& drawing)
+    : window_(window), drawing_(drawing), taken_(kEventsTakenAtOnce) {}
 
 SdlInput::~SdlInput() { SDL_DelEventWatch(NoteQuitEvent, nullptr); }
 
@@ -129,7 +130,7 @@ bool SdlInput::TranslateKey(const SDL_KeyboardEvent& sdl, InputEvent& event) {
   int key = VirtualKey(sdl.keysym.sym);
   // Alt+Enter switches between full screen and a window; the game never sees that Enter.
   if (key == KEY_ENTER && (sdl.keysym.mod & KMOD_ALT) != 0) {
-    if (down) window_.ToggleFullScreen();
+    if (down) window_.ToggleFullScreen(drawing_);
     return false;
   }
   if (key < 0) return false;

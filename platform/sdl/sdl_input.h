@@ -11,6 +11,7 @@
 union SDL_Event;
 struct SDL_KeyboardEvent;
 class SdlWindow;
+class SdlDrawing;
 
 // Asks the game to end at its next frame or input query, like the window's close box: the
 // handler of SIGINT and SIGTERM.
@@ -18,9 +19,9 @@ extern "C" void RequestQuit(int);
 
 class SdlInput {
  public:
-  // Alt+Enter switches the window between full screen and a window, and the pointer's motion is
-  // the window's game pointer.
-  explicit SdlInput(SdlWindow& window);
+  // Alt+Enter switches the window between full screen and a window, keeping the pointer over the
+  // same point of the drawing; the pointer's motion is the window's game pointer.
+  SdlInput(SdlWindow& window, SdlDrawing& drawing);
   ~SdlInput();
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
@@ -46,12 +47,13 @@ class SdlInput {
   bool NextPadEvent(InputEvent& event);
 
   SdlWindow& window_;
+  SdlDrawing& drawing_;
   int64_t lastPump_ = -1;
   // Events taken from SDL's queue and not yet handed to the platform, in their order.
   std::vector<SDL_Event> taken_;
   size_t takenCount_ = 0;
   size_t nextTaken_ = 0;
-  SdlGamepads gamepads_{window_};
+  SdlGamepads gamepads_{window_, drawing_};
   // The pads' events not yet handed to the platform, in their order.
   std::vector<InputEvent> padEvents_;
   size_t nextPadEvent_ = 0;

@@ -30,11 +30,11 @@ namespace {
 
 constexpr char kProgram[] = "cloudpop";
 
-// The one line a player sees when the game cannot start; the exit code is then 1.
+// The player is told why the display cannot open (exit code 1); SDL's want of memory ends the
+// program as any other does.
 int CannotOpenTheDisplay(const char* reason) {
   if (SaysOutOfMemory(reason)) throw std::bad_alloc();
-  WriteMessage(std::string("cannot open the display: ") + reason);
-  return 1;
+  return WriteDisplayFailure(reason);
 }
 
 // SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's

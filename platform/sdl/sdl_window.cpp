@@ -14,8 +14,6 @@ int64_t Millis() { return static_cast<int64_t>(SDL_GetTicks64()); }
 
 }  // namespace
 
-SdlWindow::SdlWindow(SdlDrawing& drawing) : drawing_(drawing) {}
-
 SdlWindow::~SdlWindow() {
   SDL_DelEventWatch(WatchWindow, this);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -86,7 +84,7 @@ void SdlWindow::EnterFullScreen() {
   SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void SdlWindow::ToggleFullScreen() {
+void SdlWindow::ToggleFullScreen(SdlDrawing& drawing) {
   fullScreen_ = !fullScreen_;
   if (fullScreen_) {
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
@@ -102,14 +100,14 @@ void SdlWindow::ToggleFullScreen() {
   // The pointer stays on the same point of the picture while the window takes its new place.
   seen_ = {};  // so that the window's place is looked at anew
   keepPointerUntil_ = Millis() + kKeepPointerMillis;
-  KeepPointer();
+  KeepPointer(drawing);
 }
 
 bool SdlWindow::HoldingPointer() const { return Millis() < keepPointerUntil_; }
 
-void SdlWindow::KeepPointerWhilePlacing() {
+void SdlWindow::KeepPointerWhilePlacing(SdlDrawing& drawing) {
   if (!HoldingPointer()) return;
-  KeepPointer();
+  KeepPointer(drawing);
   // Once the window has its place the player's own motion moves the pointer again, at once.
   if (Placed()) keepPointerUntil_ = 0;
 }
@@ -129,9 +127,9 @@ bool SdlWindow::Placed() {
   return now.w == size.w && now.h == size.h && Millis() - seenSince_ >= kSettledMillis;
 }
 
-void SdlWindow::KeepPointer() {
+void SdlWindow::KeepPointer(SdlDrawing& drawing) {
   int windowX = 0, windowY = 0, left = 0, top = 0, screenX = 0, screenY = 0;
-  drawing_.GameToWindow(pointerX_ + 0.5f, pointerY_ + 0.5f, windowX, windowY);
+  drawing.GameToWindow(pointerX_ + 0.5f, pointerY_ + 0.5f, windowX, windowY);
   SDL_GetWindowPosition(window_, &left, &top);
   SDL_GetGlobalMouseState(&screenX, &screenY);
   if (screenX != left + windowX || screenY != top + windowY)
@@ -146,13 +144,13 @@ SDL_Point SdlWindow::MovePointer(int x, int y) {
   return {pointerX_, pointerY_};
 }
 
-void SdlWindow::WarpPointer(int x, int y) {
-  if (window_ == nullptr || !drawing_.IsOpen()) return;
+void SdlWindow::WarpPointer(int x, int y, SdlDrawing& drawing) {
+  if (window_ == nullptr || !drawing.IsOpen()) return;
   pointerX_ = x;
   pointerY_ = y;
   // From game pixels to window pixels through the renderer's letterbox scaling.
   int windowX = x, windowY = y;
-  drawing_.GameToWindow(static_cast<float>(x), static_cast<float>(y), windowX, windowY);
+  drawing.GameToWindow(static_cast<float>(x), static_cast<float>(y), windowX, windowY);
   SDL_WarpMouseInWindow(window_, windowX, windowY);
 }
 

@@ -11,10 +11,11 @@ struct SDL_Point;
 union SDL_Event;
 class SdlDrawing;
 
+// The pointer is kept and moved through the drawing, which maps the game's pixels to the window's:
+// made after the window (its renderer is the window's), the drawing comes with each such call.
 class SdlWindow {
  public:
-  // The drawing maps the game's pixels to the window's, for keeping the pointer.
-  explicit SdlWindow(SdlDrawing& drawing);
+  SdlWindow() = default;
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -30,18 +31,18 @@ class SdlWindow {
   // While hidden, how long a frame that would have waited for the display's refresh sleeps.
   int HiddenFrameDelay();
 
-  void ToggleFullScreen();
+  void ToggleFullScreen(SdlDrawing& drawing);
   // Whether the pointer is held where it was while the window takes its new place after
   // Alt+Enter.
   bool HoldingPointer() const;
   // Puts the system pointer back over the game's pointer while the window takes its new place,
   // and lets the pointer go once the window has it.
-  void KeepPointerWhilePlacing();
+  void KeepPointerWhilePlacing(SdlDrawing& drawing);
   // The game's pointer moved to the point the renderer maps a window point to; returns it, in
   // game pixels.
   SDL_Point MovePointer(int x, int y);
   // Moves the game's pointer and the system pointer over it to the game pixel (x, y).
-  void WarpPointer(int x, int y);
+  void WarpPointer(int x, int y, SdlDrawing& drawing);
 
  private:
   // A window of the picture's size would be tiny on a scaled desktop: it grows.
@@ -49,7 +50,7 @@ class SdlWindow {
   void SetIcon(const Picture& icon);
   void EnterFullScreen();
   // Puts the system pointer back over the game's pointer, where the window now shows it.
-  void KeepPointer();
+  void KeepPointer(SdlDrawing& drawing);
   // Whether the window has had its new size, in one place, for a little while.
   bool Placed();
   // Follows the window's visibility as SDL learns of it, on every screen of the game.
@@ -61,7 +62,6 @@ class SdlWindow {
   // window manager may place it in more than one step.
   static constexpr int64_t kSettledMillis = 100;
 
-  SdlDrawing& drawing_;
   SDL_Window* window_ = nullptr;
   int width_ = 0;  // the game's picture
   int height_ = 0;

@@ -156,14 +156,12 @@ void WebBackend::WriteConsoleLine(const char* text) { cloudpop_web_console_line(
 int RunProgram(int, char**, int (*startGame)(), GameProgress (*)()) {
   SetProgramName("cloudpop");
   WebBackend backend;
-  InstallBackend(&backend);
   try {
-    startGame();
-  } catch (const ProgramQuit&) {
+    RunGame(backend, startGame);
   } catch (const DisplayError& failure) {
-    WriteMessage(std::string("cannot open the display: ") + failure.what());
-    cloudpop_web_ended(1, failure.what());
-    return 1;
+    int exitCode = WriteDisplayFailure(failure.what());
+    cloudpop_web_ended(exitCode, failure.what());
+    return exitCode;
   }
   // The page then offers to play again.
   cloudpop_web_ended(0, "");

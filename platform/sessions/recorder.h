@@ -2,19 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/forwarding_backend.h"
+#include "sessions/whole_records_file.h"
 
 // Writes a recording (recording_format.h) of the run through it: every clock reading and input
 // event the backend below hands the platform, and the end of each frame. Written as the game
-// goes, in blocks, at least once a second by the backend's own clock. A write that fails is said
-// in one line, and the recording stops there.
+// goes, in whole records, at least once a second by the backend's own clock. A write that fails
+// is said in one line, and the recording stops there, the file holding whole records only.
 class Recorder : public ForwardingBackend {
  public:
-  // Takes `file` (open for writing, binary) and closes it when done.
-  Recorder(Backend& inner, std::FILE* file, std::string name);
+  // Writes into `file` (open); `name` is the file as messages show it.
+  Recorder(Backend& inner, WholeRecordsFile& file, std::string name);
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -31,10 +31,11 @@ class Recorder : public ForwardingBackend {
  private:
   void Add(const std::string& record);
   void WriteClock();
+  // Says a failed write once; nothing more is recorded after it.
+  void NoteFailure();
 
-  std::FILE* file_;
+  WholeRecordsFile& file_;
   std::string name_;
-  std::string buffer_;
   int64_t lastFlush_;
   int64_t clock_ = 0;       // the clock record being gathered: its value
   int64_t clockCount_ = 0;  // and its readings (0: none)

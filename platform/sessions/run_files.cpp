@@ -92,13 +92,11 @@ int RunFiles::Open(const RunFilePaths& paths) {
     NoteAnotherBuild(paths.replay, replay_->Header());
   }
   if (paths.record != nullptr) {
-    recordFile_ = std::fopen(paths.record, "wb");
-    if (recordFile_ == nullptr) {
-      WriteMessage(std::string("cannot write the recording ") + paths.record + ": " +
-                   std::strerror(errno));
+    recordShown_ = paths.record;
+    if (!recordFile_.Open(paths.record)) {
+      WriteMessage("cannot write the recording " + recordShown_ + ": " + std::strerror(errno));
       return kUnwritable;
     }
-    recordPath_ = paths.record;
   }
   if (paths.trace != nullptr) {
     traceShown_ = QuotedForMessage(paths.trace);
@@ -116,18 +114,13 @@ void RunFiles::WatchBackendTrace(std::ostream& stream) {
   traceShown_ = "to standard output";
 }
 
-RunFiles::~RunFiles() {
-  // A recorder closes its file itself.
-  if (!recorder_ && recordFile_ != nullptr) std::fclose(recordFile_);
-}
-
 int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
                    const std::function<RunOutcome(Backend&)>& run) {
   Backend* top = &backend;
   if (replay_) {
     top = &replayer_.emplace(backend, *replay_, pace);
-  } else if (recordFile_ != nullptr) {
-    top = &recorder_.emplace(backend, recordFile_, recordPath_);
+  } else if (recordFile_.IsOpen()) {
+    top = &recorder_.emplace(backend, recordFile_, recordShown_);
   }
   if (traceFile_.IsOpen()) {
     traceWriter_.emplace(&traceFile_, true, readProgress, TraceFlush::EachFrame);

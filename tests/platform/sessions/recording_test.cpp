@@ -74,8 +74,8 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
   const std::string path = TempPath("round_trip");
   {
     SetClock inner;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
+    WholeRecordsFile file;
+    ASSERT_TRUE(file.Open(path.c_str()));
     Recorder recorder(inner, file, path);
     int frame = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -110,8 +110,8 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
 TEST(Recording, ReachesTheFileAtLeastOnceASecondAndWhole) {
   const std::string path = TempPath("flushed");
   SetClock inner;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
+  WholeRecordsFile file;
+  ASSERT_TRUE(file.Open(path.c_str()));
   auto recorder = std::make_unique<Recorder>(inner, file, path);
   const size_t header = FileText(path).size();
   int frame = 0;

@@ -1,6 +1,7 @@
 // Recording a run: its clock readings, input and frames, written out as the game goes.
 #include "sessions/recorder.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/message_text.h"
@@ -13,9 +14,18 @@ constexpr int64_t kFlushEveryMs = 1000;
 
 }  // namespace
 
-Recorder::Recorder(Backend& inner, WholeRecordsFile& file, std::string name)
-    : ForwardingBackend(inner), file_(file), name_(std::move(name)), lastFlush_(inner.Millis()) {
+Recorder::Recorder(Backend& inner, std::string path)
+    : ForwardingBackend(inner), path_(std::move(path)), lastFlush_(inner.Millis()) {
   file_ << HeaderText(ThisBuild());
+}
+
+void Recorder::OpenDisplay(const DisplayRequest& request) {
+  ForwardingBackend::OpenDisplay(request);
+  if (!file_.Open(path_.c_str())) {
+    WriteMessage("cannot write the recording " + QuotedForMessage(path_) + ": " +
+                 std::strerror(errno));
+    throw RecordingUnwritable{};
+  }
   Flush();
 }
 
@@ -91,6 +101,6 @@ void Recorder::Flush() {
 void Recorder::NoteFailure() {
   if (failed_) return;
   failed_ = true;
-  WriteMessage("cannot write the recording " + name_ + ": " + std::strerror(file_.Error()) +
-               "; recording stopped");
+  WriteMessage("cannot write the recording " + QuotedForMessage(path_) + ": " +
+               std::strerror(file_.Error()) + "; recording stopped");
 }

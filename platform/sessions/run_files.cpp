@@ -92,11 +92,23 @@ int RunFiles::Open(const RunFilePaths& paths) {
     NoteAnotherBuild(paths.replay, replay_->Header());
   }
   if (paths.record != nullptr) {
-    recordShown_ = paths.record;
-    if (!recordFile_.Open(paths.record)) {
-      WriteMessage("cannot write the recording " + recordShown_ + ": " + std::strerror(errno));
+    // The file is made once the display opens (Recorder); a folder that cannot hold it is said
+    // now, before anything else starts.
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(paths.record).parent_path();
+    if (std::filesystem::is_directory(paths.record, error)) {
+      errno = EISDIR;
+    } else if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+      errno = ENOENT;
+    } else {
+      errno = 0;
+    }
+    if (errno != 0) {
+      WriteMessage("cannot write the recording " + QuotedForMessage(paths.record) + ": " +
+                   std::strerror(errno));
       return kUnwritable;
     }
+    recordPath_ = paths.record;
   }
   if (paths.trace != nullptr) {
     traceShown_ = QuotedForMessage(paths.trace);
@@ -119,8 +131,8 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
   Backend* top = &backend;
   if (replay_) {
     top = &replayer_.emplace(backend, *replay_, pace);
-  } else if (recordFile_.IsOpen()) {
-    top = &recorder_.emplace(backend, recordFile_, recordShown_);
+  } else if (recordPath_ != nullptr) {
+    top = &recorder_.emplace(backend, recordPath_);
   }
   if (traceFile_.IsOpen()) {
     traceWriter_.emplace(&traceFile_, true, readProgress, TraceFlush::EachFrame);
@@ -134,6 +146,8 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
     return kBadRecording;
   } catch (const TraceUnwritable&) {
     return SayTraceUnwritable();
+  } catch (const RecordingUnwritable&) {
+    return kUnwritable;
   }
   if (traceStream_ != nullptr && !traceStream_->flush()) return SayTraceUnwritable();
   return 0;

@@ -55,8 +55,7 @@ class RunFiles {
   std::ifstream replayFile_;
   std::optional<RecordingReader> replay_;
   std::optional<Replayer> replayer_;
-  WholeRecordsFile recordFile_;
-  std::string recordShown_;  // the recording, as messages name it
+  const char* recordPath_ = nullptr;
   std::optional<Recorder> recorder_;
   WholeRecordsFile traceFile_;
   std::ostream* traceStream_ = nullptr;  // the trace file, or the backend's own trace

@@ -8,7 +8,7 @@
 #   - links in the recording (the menu's web address clicked twice): no opener started, one line
 #     saying links are not opened during a replay, each request in the trace, exit code 0;
 #   - a gap in the recorded clock (30 s, an hour, up to the 64-bit limit) after the first frame:
-#     the close box and SIGTERM, sent once the frame shows, end the replay at once (or it ends by
+#     the close box, SIGTERM and SIGHUP, sent once the frame shows, end the replay at once (or it ends by
 #     itself a second later, at the recording's end) with exit code 0; cloudpop-sim --max-frames
 #     ends it too;
 #   - a recording whose clock stands still (at 0, at the 64-bit limit) from its first reading,
@@ -125,13 +125,13 @@ for entry in "${gap_cases[@]}"; do
   status=0
   timeout 60 "$sim" --replay "$shots/gap.cloudpop" --max-frames 10 >/dev/null 2>"$shots/sim-stderr.txt" || status=$?
   ((status == 0)) || failed "$name: cloudpop-sim --max-frames: exit code $status: $(head -c 300 "$shots/sim-stderr.txt")"
-  for ending in close term; do
+  for ending in close TERM HUP; do
     : >"$shots/game-stderr.txt"
     start_game --windowed --replay "$shots/gap.cloudpop"
     window=$(game_window "$game_pid")
     # The first frame shown: the replay waits in the gap after it.
     wait_until 60 frame_shown || fail "$name, $ending: no frame shown"
-    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -TERM "$game_pid"; fi
+    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -"$ending" "$game_pid"; fi
     # Within a second, give or take the shell's whole seconds; not after the gap.
     expect_game_exit 0 "$name, $ending" 2
   done

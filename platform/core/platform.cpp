@@ -176,10 +176,10 @@ void OpenScreen(int width, int height, int depth, int hz, int /*flags*/) {
   int refresh = hz > 0 ? 1000 / hz : 11;
   int64_t testStart = backend.Millis();
   int inARow = 0;
-  while (inARow < 3 && backend.Millis() - testStart < 1000) {
+  while (inARow < 3 && MillisBetween(testStart, backend.Millis()) < 1000) {
     int64_t before = backend.Millis();
     backend.Present(true);
-    int64_t lasted = backend.Millis() - before;
+    int64_t lasted = MillisBetween(before, backend.Millis());
     inARow = std::llabs(lasted - refresh) <= 1 ? inARow + 1 : 0;
   }
   state.vsync = inARow >= 3;

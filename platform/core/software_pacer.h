@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// The milliseconds from `earlier` to `later`, a clock's two readings: 0 when `later` is not
+// later, and at most INT64_MAX, whatever the readings (a recording's may lie at the 64-bit limits).
+int64_t MillisBetween(int64_t earlier, int64_t later);
+
 // Software frame pacing at `hz` frames a second. Late frames are not made up: after a late frame
 // the schedule starts again from that frame.
 class SoftwarePacer {

@@ -37,8 +37,9 @@ int CannotOpenTheDisplay(const char* reason) {
   return WriteDisplayFailure(reason);
 }
 
-// SIGINT and SIGTERM ask the game to end at its next frame or input query, like the window's
-// close box. With `restart`, a system call they interrupt goes on; without, it fails (EINTR).
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the game to end at its next frame or input
+// query, like the window's close box, the recording ended as at a quit. With `restart`, a system
+// call they interrupt goes on; without, it fails (EINTR).
 void AskQuitOnSignals(bool restart) {
 #ifdef _WIN32
   (void)restart;  // no call there is restarted after a signal
@@ -51,6 +52,7 @@ void AskQuitOnSignals(bool restart) {
   action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 #endif
 }
 

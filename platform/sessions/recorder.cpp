@@ -14,18 +14,22 @@ constexpr int64_t kFlushEveryMs = 1000;
 
 }  // namespace
 
-Recorder::Recorder(Backend& inner, std::FILE* file, std::string name)
-    : ForwardingBackend(inner), file_(file), name_(std::move(name)), lastFlush_(inner.Millis()) {
-  buffer_ = HeaderText(ThisBuild());
+Recorder::Recorder(Backend& inner, std::string path)
+    : ForwardingBackend(inner), path_(std::move(path)), lastFlush_(inner.Millis()) {
+  file_ << HeaderText(ThisBuild());
+}
+
+void Recorder::OpenDisplay(const DisplayRequest& request) {
+  ForwardingBackend::OpenDisplay(request);
+  if (!file_.Open(path_.c_str())) {
+    WriteMessage("cannot write the recording " + QuotedForMessage(path_) + ": " +
+                 std::strerror(errno));
+    throw RecordingUnwritable{};
+  }
   Flush();
 }
 
-Recorder::~Recorder() {
-  Flush();
-  if (std::fclose(file_) != 0 && !failed_) {
-    WriteMessage("cannot write the recording " + name_ + ": " + std::strerror(errno));
-  }
-}
+Recorder::~Recorder() { Flush(); }
 
 void Recorder::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   Add(std::string("frame ") += std::to_string(frame));
@@ -74,16 +78,16 @@ void Recorder::Add(const std::string& record) {
   if (finished_ || failed_) return;
   WriteClock();
   emptyQueries_ = 0;
-  buffer_ += record;
-  buffer_ += '\n';
+  file_ << record << '\n';
+  if (!file_) NoteFailure();
   if (Inner().Millis() - lastFlush_ >= kFlushEveryMs) Flush();
 }
 
 void Recorder::WriteClock() {
   if (clockCount_ == 0) return;
-  (buffer_ += "clock ") += std::to_string(clock_);
-  if (clockCount_ > 1) (buffer_ += ' ') += std::to_string(clockCount_);
-  buffer_ += '\n';
+  file_ << "clock " << clock_;
+  if (clockCount_ > 1) file_ << ' ' << clockCount_;
+  file_ << '\n';
   clockCount_ = 0;
 }
 
@@ -91,12 +95,12 @@ void Recorder::Flush() {
   lastFlush_ = Inner().Millis();
   if (finished_ || failed_) return;
   WriteClock();
-  if ((!buffer_.empty() &&
-       std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) ||
-      std::fflush(file_) != 0) {
-    WriteMessage("cannot write the recording " + name_ + ": " + std::strerror(errno) +
-                 "; recording stopped");
-    failed_ = true;
-  }
-  buffer_.clear();
+  if (!file_.flush()) NoteFailure();
+}
+
+void Recorder::NoteFailure() {
+  if (failed_) return;
+  failed_ = true;
+  WriteMessage("cannot write the recording " + QuotedForMessage(path_) + ": " +
+               std::strerror(file_.Error()) + "; recording stopped");
 }

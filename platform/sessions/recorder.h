@@ -2,23 +2,30 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/forwarding_backend.h"
+#include "sessions/whole_records_file.h"
+
+// Thrown when the recording's file cannot be made: the run ends there, with exit code 1.
+struct RecordingUnwritable {};
 
 // Writes a recording (recording_format.h) of the run through it: every clock reading and input
 // event the backend below hands the platform, and the end of each frame. Written as the game
-// goes, in blocks, at least once a second by the backend's own clock. A write that fails is said
-// in one line, and the recording stops there.
+// goes, in whole records, at least once a second by the backend's own clock. A write that fails
+// is said in one line, and the recording stops there, the file holding whole records only. The
+// file is made only once the display has opened: a run that cannot start leaves a file of that
+// name as it was.
 class Recorder : public ForwardingBackend {
  public:
-  // Takes `file` (open for writing, binary) and closes it when done.
-  Recorder(Backend& inner, std::FILE* file, std::string name);
+  // Records into the file at `path`, made when the display opens.
+  Recorder(Backend& inner, std::string path);
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
+  // Makes the file once the display is open; RecordingUnwritable, after one line, when it cannot.
+  void OpenDisplay(const DisplayRequest& request) override;
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
   bool NextInputEvent(InputEvent& event) override;
@@ -31,10 +38,11 @@ class Recorder : public ForwardingBackend {
  private:
   void Add(const std::string& record);
   void WriteClock();
+  // Says a failed write once; nothing more is recorded after it.
+  void NoteFailure();
 
-  std::FILE* file_;
-  std::string name_;
-  std::string buffer_;
+  WholeRecordsFile file_;
+  std::string path_;
   int64_t lastFlush_;
   int64_t clock_ = 0;       // the clock record being gathered: its value
   int64_t clockCount_ = 0;  // and its readings (0: none)

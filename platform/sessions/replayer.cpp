@@ -30,6 +30,12 @@ const char* Described(RecordedItem::Kind kind) {
 constexpr uint64_t kLongestWaitMs = 1000;
 constexpr uint64_t kWaitSliceMs = 20;
 
+// A frame presents once, and the display's refresh test at its opening for one recorded second:
+// a real display presents far fewer times than this in a second, and the window needs far less
+// real time. Past either, the recording holds the game rather than replaying it.
+constexpr int64_t kMostPresentsInAFrame = 100000;
+constexpr int64_t kLongestFrameInTheWindowMs = 3000;
+
 constexpr char kWentAnotherWay[] = "the game went another way than the recording: ";
 
 }  // namespace
@@ -55,7 +61,22 @@ RecordedItem Replayer::Take(RecordedItem::Kind kind) {
   return item;
 }
 
+void Replayer::Present(bool waitForSync) {
+  ForwardingBackend::Present(waitForSync);
+  int64_t now = ForwardingBackend::Millis();
+  if (presentsInFrame_++ == 0) firstPresentInFrame_ = now;
+  DropOwnInput();
+  // The backend's own clock is real time only in the window; the harness's moves with the game.
+  bool tooLong = pace_ && static_cast<uint64_t>(now) - static_cast<uint64_t>(firstPresentInFrame_) >
+                              kLongestFrameInTheWindowMs;
+  if (presentsInFrame_ > kMostPresentsInAFrame || tooLong) {
+    throw RecordingError(recording_.Name(), clockLine_,
+                         "the recorded clock keeps the game presenting without ending a frame");
+  }
+}
+
 void Replayer::FrameBoundary(int frame, int32_t clockWhileDrawn) {
+  presentsInFrame_ = 0;
   ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
   DropOwnInput();
   RecordedItem item = Take(RecordedItem::Kind::Frame);
@@ -77,6 +98,7 @@ int64_t Replayer::Millis() {
     RecordedItem item = Take(RecordedItem::Kind::Clock);
     clockLeft_ = item.count - 1;
     clock_ = item.value;
+    clockLine_ = item.line;
   }
   if (pace_) KeepPace(clock_);
   return clock_;

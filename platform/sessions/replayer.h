@@ -11,12 +11,16 @@
 // `pace`, each clock reading waits until as much real time has passed since the first as the
 // recording says, so the replay plays at the recorded pace; a gap in the recorded clock is waited
 // out for a second at most, the readings handed on as recorded. The backend's own input is read
-// and dropped, in every wait too, but for a close request, which ends the replay. A game that asks
-// for other than the recording has next throws RecordingError.
+// and dropped, in every wait and at every present too, but for a close request, which ends the
+// replay. A game that asks for other than the recording has next throws RecordingError, and so
+// does a recording that keeps the game presenting without ending a frame (the display's refresh
+// test, fed readings that never move) past a bound: a count of presents, and in the window a
+// few seconds of real time.
 class Replayer : public ForwardingBackend {
  public:
   Replayer(Backend& inner, RecordingReader& recording, bool pace);
 
+  void Present(bool waitForSync) override;
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
   void Sleep(int milliseconds) override;
@@ -33,12 +37,15 @@ class Replayer : public ForwardingBackend {
 
   RecordingReader& recording_;
   int64_t clock_ = 0;        // the clock record taken last
+  int clockLine_ = 0;        // and its line
   int64_t clockLeft_ = 0;    // and its readings still to come
   int64_t queriesLeft_ = 0;  // empty input queries still to come
   bool pace_;
   bool paceStarted_ = false;
   int64_t recordedStart_ = 0;
   int64_t realStart_ = 0;
+  int64_t presentsInFrame_ = 0;      // presents since the last frame's end
+  int64_t firstPresentInFrame_ = 0;  // the backend's own clock at the first of them
 };
 
 // The backend under a replay in the window: the links the recorded session asked for are not

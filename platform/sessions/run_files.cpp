@@ -92,9 +92,19 @@ int RunFiles::Open(const RunFilePaths& paths) {
     NoteAnotherBuild(paths.replay, replay_->Header());
   }
   if (paths.record != nullptr) {
-    recordFile_ = std::fopen(paths.record, "wb");
-    if (recordFile_ == nullptr) {
-      WriteMessage(std::string("cannot write the recording ") + paths.record + ": " +
+    // The file is made once the display opens (Recorder); a folder that cannot hold it is said
+    // now, before anything else starts.
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(paths.record).parent_path();
+    if (std::filesystem::is_directory(paths.record, error)) {
+      errno = EISDIR;
+    } else if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+      errno = ENOENT;
+    } else {
+      errno = 0;
+    }
+    if (errno != 0) {
+      WriteMessage("cannot write the recording " + QuotedForMessage(paths.record) + ": " +
                    std::strerror(errno));
       return kUnwritable;
     }
@@ -116,18 +126,13 @@ void RunFiles::WatchBackendTrace(std::ostream& stream) {
   traceShown_ = "to standard output";
 }
 
-RunFiles::~RunFiles() {
-  // A recorder closes its file itself.
-  if (!recorder_ && recordFile_ != nullptr) std::fclose(recordFile_);
-}
-
 int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
                    const std::function<RunOutcome(Backend&)>& run) {
   Backend* top = &backend;
   if (replay_) {
     top = &replayer_.emplace(backend, *replay_, pace);
-  } else if (recordFile_ != nullptr) {
-    top = &recorder_.emplace(backend, recordFile_, recordPath_);
+  } else if (recordPath_ != nullptr) {
+    top = &recorder_.emplace(backend, recordPath_);
   }
   if (traceFile_.IsOpen()) {
     traceWriter_.emplace(&traceFile_, true, readProgress, TraceFlush::EachFrame);
@@ -141,6 +146,8 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
     return kBadRecording;
   } catch (const TraceUnwritable&) {
     return SayTraceUnwritable();
+  } catch (const RecordingUnwritable&) {
+    return kUnwritable;
   }
   if (traceStream_ != nullptr && !traceStream_->flush()) return SayTraceUnwritable();
   return 0;

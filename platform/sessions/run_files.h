@@ -3,7 +3,6 @@
 // goes wrong with them said in one line under the program's name.
 #pragma once
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -29,7 +28,6 @@ std::string SharedFileProblem(const RunFilePaths& paths);
 class RunFiles {
  public:
   RunFiles() = default;
-  ~RunFiles();
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
 
@@ -57,8 +55,7 @@ class RunFiles {
   std::ifstream replayFile_;
   std::optional<RecordingReader> replay_;
   std::optional<Replayer> replayer_;
-  std::FILE* recordFile_ = nullptr;
-  std::string recordPath_;
+  const char* recordPath_ = nullptr;
   std::optional<Recorder> recorder_;
   WholeRecordsFile traceFile_;
   std::ostream* traceStream_ = nullptr;  // the trace file, or the backend's own trace

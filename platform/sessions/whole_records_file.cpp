@@ -26,21 +26,23 @@ WholeRecordsFile::~WholeRecordsFile() {
 
 bool WholeRecordsFile::Open(const char* path) { return buffer_.Open(path); }
 
+WholeRecordsFile::Buffer::Buffer() : bytes(kBufferBytes) {
+  setp(bytes.data(), bytes.data() + bytes.size());
+}
+
 bool WholeRecordsFile::Buffer::Open(const char* name) {
   file = std::fopen(name, "wb");
   if (file == nullptr) return false;
   // Each write goes to the system as it is made, so that a failed one says how far it got.
   std::setvbuf(file, nullptr, _IONBF, 0);
   path = name;
-  bytes.resize(kBufferBytes);
-  setp(bytes.data(), bytes.data() + bytes.size());
   return true;
 }
 
 WholeRecordsFile::Buffer::int_type WholeRecordsFile::Buffer::overflow(int_type c) {
-  if (file == nullptr || !WriteWholeRecords()) return traits_type::eof();
+  if (!WriteWholeRecords()) return traits_type::eof();
   if (pptr() == epptr()) {
-    // One record longer than the buffer: the buffer grows to hold it.
+    // Records waiting for the file to be made, or one longer than the buffer: the buffer grows.
     size_t held = static_cast<size_t>(pptr() - pbase());
     bytes.resize(bytes.size() * 2);
     setp(bytes.data(), bytes.data() + bytes.size());
@@ -53,10 +55,11 @@ WholeRecordsFile::Buffer::int_type WholeRecordsFile::Buffer::overflow(int_type c
   return traits_type::not_eof(c);
 }
 
-int WholeRecordsFile::Buffer::sync() { return file != nullptr && WriteWholeRecords() ? 0 : -1; }
+int WholeRecordsFile::Buffer::sync() { return WriteWholeRecords() ? 0 : -1; }
 
 bool WholeRecordsFile::Buffer::WriteWholeRecords() {
   if (error != 0) return false;
+  if (file == nullptr) return true;  // kept until the file is made
   char* start = pbase();
   char* end = pptr();
   char* wholeEnd = AfterLastLineEnd(start, end);

@@ -16,7 +16,8 @@ class WholeRecordsFile : public std::ostream {
   WholeRecordsFile(const WholeRecordsFile&) = delete;
   WholeRecordsFile& operator=(const WholeRecordsFile&) = delete;
 
-  // Makes the file anew (binary); false, with errno set, when it cannot.
+  // Makes the file anew (binary); false, with errno set, when it cannot. Records written before
+  // wait in the buffer and reach the file with the first records after.
   bool Open(const char* path);
   bool IsOpen() const { return buffer_.file != nullptr; }
   // Why the file could not be written (an errno value); 0 while it could.
@@ -31,6 +32,7 @@ class WholeRecordsFile : public std::ostream {
     uintmax_t whole = 0;  // the file's length: whole records
     int error = 0;
 
+    Buffer();
     bool Open(const char* name);
     int_type overflow(int_type c) override;
     int sync() override;

@@ -7,7 +7,9 @@
 #   - a recording cut short by a crash, at a line end or inside a line: replayed to its last
 #     complete record, then the trace ends with `stopped` and the exit code is 0;
 #   - --record into a path that cannot be written: a message and a non-zero exit code before the
-#     display opens; --record with --replay: a usage error (2).
+#     display opens; --record with --replay: a usage error (2);
+#   - --record over an existing file by a run that cannot start (no display, a display that is not
+#     there, the sim's bad or missing script): the file as it was, byte for byte.
 # Usage: bad_recordings.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING WORK_DIR
 set -uo pipefail
 game=$1 sim=$2 golden=$3 work=$4
@@ -84,6 +86,30 @@ for program in "$game" "$sim"; do
   "$program" --record "$work/both.cloudpop" --replay "$golden" >"$work/out" 2>"$work/err" || status=$?
   ((status == 2)) || fail "$(basename "$program") --record with --replay: exit code $status, not 2"
   [[ ! -e $work/both.cloudpop ]] || fail "$(basename "$program") --record with --replay: the recording was written"
+done
+
+# A failed start leaves the file it would record into as it was.
+printf 'an earlier session, kept\n' >"$work/kept.cloudpop"
+kept=$(sha256sum <"$work/kept.cloudpop")
+printf '@10 no-such-event\n' >"$work/bad.script"
+# name | DISPLAY (- to unset) | the program and its arguments before --record
+start_cases=(
+  "the game without a display|-|$game"
+  "the game on a display that is not there|:9999|$game"
+  "the sim with a bad script|-|$sim $work/bad.script"
+  "the sim with a missing script|-|$sim $work/no-such.script"
+)
+for entry in "${start_cases[@]}"; do
+  IFS='|' read -r name display command <<<"$entry"
+  status=0
+  read -ra words <<<"$command"
+  if [[ $display == - ]]; then
+    "${words[@]}" --record "$work/kept.cloudpop" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  else
+    DISPLAY=$display "${words[@]}" --record "$work/kept.cloudpop" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  fi
+  ((status != 0)) || fail "$name: exit code 0"
+  [[ $(sha256sum <"$work/kept.cloudpop") == "$kept" ]] || fail "$name: the recording's file was touched ($(head -c 100 "$work/kept.cloudpop"))"
 done
 
 ((failures == 0)) || exit 1

@@ -9,8 +9,9 @@
 #     file of valid records, a FIFO fed for ever, a huge repeat count): refused by cloudpop-sim at
 #     the line where the fault is met, exit code 2, with a peak memory within a few MB of a normal
 #     replay's (the figures printed);
-#   - --replay, --record or --trace on a FIFO with no other end: SIGINT and SIGTERM end the real
-#     game while it waits to open it, with one line.
+#   - --replay or --trace on a FIFO with no other end: SIGINT and SIGTERM end the real game while
+#     it waits to open it, with one line; --record on one is not opened before the display is
+#     (without one the game ends at once, the FIFO untouched).
 # The real game runs here without a display: reaching it would end the run with code 1.
 # Usage: hostile_files.sh CLOUDPOP CLOUDPOP_SIM GOLDEN_RECORDING WORK_DIR
 set -uo pipefail
@@ -136,7 +137,7 @@ done
 waits_in_open() { [[ $(cat "/proc/$1/wchan" 2>/dev/null) == *partner* || $(cat "/proc/$1/wchan" 2>/dev/null) == *fifo* ]]; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # option | signal
-fifo_cases=("--replay|TERM" "--replay|INT" "--record|TERM" "--trace|INT")
+fifo_cases=("--replay|TERM" "--replay|INT" "--trace|INT")
 for entry in "${fifo_cases[@]}"; do
   IFS='|' read -r option signal <<<"$entry"
   rm -f fifo
@@ -157,6 +158,11 @@ for entry in "${fifo_cases[@]}"; do
   wait "$pid"
   [[ $(wc -l <err) == 1 ]] || fail "$option on a FIFO, SIG$signal: not one line: $(head -c 300 err)"
 done
+rm -f fifo
+mkfifo fifo
+timeout 30 "$game" --record fifo </dev/null >out 2>err
+status=$?
+((status == 1)) && grep -q 'cannot open the display' err || fail "--record on a FIFO: exit code $status: $(head -c 300 err)"
 rm -f fifo
 
 ((failures == 0)) || exit 1

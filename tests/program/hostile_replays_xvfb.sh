@@ -8,9 +8,16 @@
 #   - links in the recording (the menu's web address clicked twice): no opener started, one line
 #     saying links are not opened during a replay, each request in the trace, exit code 0;
 #   - a gap in the recorded clock (30 s, an hour, up to the 64-bit limit) after the first frame:
-#     the close box and SIGTERM, sent once the frame shows, end the replay at once (or it ends by
+#     the close box, SIGTERM and SIGHUP, sent once the frame shows, end the replay at once (or it ends by
 #     itself a second later, at the recording's end) with exit code 0; cloudpop-sim --max-frames
-#     ends it too.
+#     ends it too;
+#   - a recording whose clock stands still (at 0, at the 64-bit limit) from its first reading,
+#     holding the display's refresh test at the window's opening: left alone, the replay ends
+#     within seconds with exit code 2 and one line naming the file and the clock's line; the close
+#     box and SIGTERM, sent once the window shows, end it within a second or so with exit code 0;
+#     cloudpop-sim --max-frames 1 returns at once with exit code 2. A clock from the lowest 64-bit
+#     reading to the highest holds nothing: both programs replay it to its end (exit code 0; the
+#     sanitizers' build finds no overflow in the refresh test or the pacing).
 # Usage: hostile_replays_xvfb.sh CLOUDPOP CLOUDPOP_SIM SEND_CLOSE GOLDEN_RECORDING OUTPUT_DIR; exit
 # status 77 (skipped) without Xvfb, xdotool or ImageMagick.
 set -euo pipefail
@@ -118,15 +125,54 @@ for entry in "${gap_cases[@]}"; do
   status=0
   timeout 60 "$sim" --replay "$shots/gap.cloudpop" --max-frames 10 >/dev/null 2>"$shots/sim-stderr.txt" || status=$?
   ((status == 0)) || failed "$name: cloudpop-sim --max-frames: exit code $status: $(head -c 300 "$shots/sim-stderr.txt")"
-  for ending in close term; do
+  for ending in close TERM HUP; do
     : >"$shots/game-stderr.txt"
     start_game --windowed --replay "$shots/gap.cloudpop"
     window=$(game_window "$game_pid")
     # The first frame shown: the replay waits in the gap after it.
     wait_until 60 frame_shown || fail "$name, $ending: no frame shown"
-    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -TERM "$game_pid"; fi
+    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -"$ending" "$game_pid"; fi
     # Within a second, give or take the shell's whole seconds; not after the gap.
     expect_game_exit 0 "$name, $ending" 2
+  done
+done
+
+# ---- A clock that holds the display's opening --------------------------------------------------
+# name | the records after the header (printf %b) | the exit code left alone
+held_cases=(
+  "a clock standing at 0|clock 0 1000000\n|2"
+  "a clock standing at 0 for a thousand records|$(for _ in $(seq 1000); do printf 'clock 0 1000000\\n'; done)|2"
+  "a clock standing at the 64-bit limit|clock 9223372036854775807 1000000\n|2"
+  "a clock from the lowest 64-bit reading to the highest|clock -9223372036854775808\nclock 9223372036854775807 1000000\n|0"
+)
+timed_end() {  # what: waits for the game to end, reports how long it took from now
+  local start=$SECONDS
+  expect_game_exit "$@"
+  echo "$2: ended after about $((SECONDS - start)) s"
+}
+for entry in "${held_cases[@]}"; do
+  IFS='|' read -r name records code <<<"$entry"
+  held=$shots/held.cloudpop
+  { head -n 4 "$golden"; printf '%b' "$records"; } >"$held"
+  status=0
+  timeout 60 "$sim" --replay "$held" --max-frames 1 >/dev/null 2>"$shots/sim-stderr.txt" || status=$?
+  ((status == code)) || failed "$name: cloudpop-sim --max-frames 1: exit code $status: $(head -c 300 "$shots/sim-stderr.txt")"
+  ((code == 0)) || grep -q "^cloudpop-sim: $held:[56]: " "$shots/sim-stderr.txt" ||
+    failed "$name: cloudpop-sim says $(head -c 300 "$shots/sim-stderr.txt")"
+  endings=(alone close term)
+  ((code != 0)) || endings=(alone)
+  for ending in "${endings[@]}"; do
+    : >"$shots/game-stderr.txt"
+    start_game --windowed --replay "$held"
+    if [[ $ending == alone ]]; then
+      timed_end "$code" "$name, left alone" 60
+      ((code == 0)) || { [[ $(wc -l <"$shots/game-stderr.txt") == 1 ]] && grep -q "^cloudpop: $held:[56]: " "$shots/game-stderr.txt"; } ||
+        failed "$name, left alone: $(head -c 300 "$shots/game-stderr.txt")"
+      continue
+    fi
+    window=$(game_window "$game_pid")
+    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -TERM "$game_pid"; fi
+    timed_end 0 "$name, $ending" 60
   done
 done
 

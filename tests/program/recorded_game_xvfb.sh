@@ -6,7 +6,9 @@
 #   2. cloudpop-sim --replay of that recording writes the real game's trace byte for byte;
 #   3. cloudpop --replay --trace shows it in the window, at its pace, while the player's own clicks
 #      and keys go to the window and change nothing: the same trace again, exit code 0;
-#   4. cloudpop --replay ended by SIGTERM: exit code 0, its trace ends with `end 0`.
+#   4. cloudpop --replay ended by SIGTERM: exit code 0, its trace ends with `end 0`;
+#   5. cloudpop --record ended by each of SIGTERM, SIGINT and SIGHUP once its window shows: exit
+#      code 0, the recording ended as at a quit (`end`) and the trace with `end 0`.
 # Every wait is for a condition: the window, the frames the recording has reached (it is written
 # at least once a second), the program's end.
 # Usage: recorded_game_xvfb.sh CLOUDPOP CLOUDPOP_SIM OUTPUT_DIR; exit status 77 (skipped) without
@@ -56,4 +58,13 @@ game_window "$game_pid" >/dev/null
 kill -TERM "$game_pid"
 expect_game_exit 0 "SIGTERM during a replay"
 [[ $(tail -n 1 "$shots/terminated.trace") == "end 0" ]] || fail "the replay ended by SIGTERM has no end 0"
+# 5. Signals from the system during a recorded session.
+for signal in TERM INT HUP; do
+  start_game --record "$shots/signalled.cloudpop" --trace "$shots/signalled.trace"
+  game_window "$game_pid" >/dev/null
+  kill -"$signal" "$game_pid"
+  expect_game_exit 0 "SIG$signal during a recorded session"
+  [[ $(tail -n 1 "$shots/signalled.cloudpop") == end ]] || fail "SIG$signal: the recording ends with $(tail -n 1 "$shots/signalled.cloudpop")"
+  [[ $(tail -n 1 "$shots/signalled.trace") == "end 0" ]] || fail "SIG$signal: the trace ends with $(tail -n 1 "$shots/signalled.trace")"
+done
 echo "recorded $frames frames, replayed byte for byte by cloudpop-sim and in the window ($replayed s)"

@@ -328,6 +328,24 @@ TEST(SoftwarePacer, ALateFrameIsNotMadeUp) {
   EXPECT_EQ(pacer.DelayBeforePresent(now), 1000 / 85);  // then one frame later, not at once
 }
 
+TEST(SoftwarePacer, ClockReadingsAtThe64BitLimitsPaceWithoutOverflow) {
+  // A recording's readings may start at either limit and leap to the other (UBSan's build catches
+  // an overflow here); the leap is a late frame, then the schedule goes on from it.
+  constexpr int64_t kLowest = INT64_MIN, kHighest = INT64_MAX;
+  struct Case {
+    int64_t start, leapTo;
+  } cases[] = {{kLowest, kHighest}, {kLowest, 0}, {0, kHighest}};
+  for (const Case& c : cases) {
+    SoftwarePacer pacer;
+    pacer.Start(c.start, 85);
+    EXPECT_EQ(pacer.DelayBeforePresent(c.leapTo), 0) << c.start << " to " << c.leapTo;
+    EXPECT_EQ(pacer.DelayBeforePresent(c.leapTo), 1000 / 85) << c.start << " to " << c.leapTo;
+  }
+  EXPECT_EQ(MillisBetween(kLowest, kHighest), kHighest);
+  EXPECT_EQ(MillisBetween(kHighest, kLowest), 0);
+  EXPECT_EQ(MillisBetween(-5, 7), 12);
+}
+
 TEST(DrawAlpha, IsClampedAndQuantisedDownToWhole255ths) {
   struct Case {
     float alpha;

@@ -74,9 +74,8 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
   const std::string path = TempPath("round_trip");
   {
     SetClock inner;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    Recorder recorder(inner, file, path);
+    Recorder recorder(inner, path);
+    recorder.OpenDisplay({});
     int frame = 0;
     for (int i = 0; i < 20000; ++i) {
       if (random() % 3 == 0) inner.now += random() % 4 == 0 ? 0 : random() % 20;
@@ -110,9 +109,8 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
 TEST(Recording, ReachesTheFileAtLeastOnceASecondAndWhole) {
   const std::string path = TempPath("flushed");
   SetClock inner;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  auto recorder = std::make_unique<Recorder>(inner, file, path);
+  auto recorder = std::make_unique<Recorder>(inner, path);
+  recorder->OpenDisplay({});
   const size_t header = FileText(path).size();
   int frame = 0;
   // Frames 11 ms apart: nothing but the header on disk for the first second.

@@ -5,6 +5,8 @@
 #define SDL_MAIN_HANDLED
 #include <fcntl.h>
 #include <io.h>
+
+#include "sessions/windows_start.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -119,6 +121,9 @@ int ReadCommandLine(int argc, char** argv, SdlOptions& options, RunFilePaths& pa
   if (paths.record != nullptr && paths.replay != nullptr) {
     return line.UsageError("--record and --replay go one at a time");
   }
+  if (std::string problem = DeviceNameProblem(paths); !problem.empty()) {
+    return line.UsageError(problem);
+  }
   if (std::string problem = SharedFileProblem(paths); !problem.empty()) {
     return line.UsageError(problem);
   }
@@ -151,6 +156,13 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   SetProgramName(kProgram);
+#ifdef _WIN32
+  ReleaseConsoleOfItsOwn();
+  Utf8CommandLine utf8(argc, argv);
+  argc = utf8.Count();
+  argv = utf8.Arguments();
+  Utf8Console console;
+#endif
   SdlOptions options;
   RunFilePaths paths;
   if (int code = ReadCommandLine(argc, argv, options, paths); code >= 0) return code;

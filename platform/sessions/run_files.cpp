@@ -1,12 +1,15 @@
 // Opening, playing over and ending the recording and the trace of a program's run.
 #include "sessions/run_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "core/message_text.h"
+#include "sessions/file_names.h"
 
 namespace {
 
@@ -15,6 +18,24 @@ constexpr int kBadRecording = 2;
 constexpr int kUnwritable = 1;
 // Records read before the run starts: a file bad from its start is refused before a window opens.
 constexpr size_t kRecordsReadAhead = 64;
+// Only Windows reserves the device names: elsewhere they name files like any other.
+#ifdef _WIN32
+constexpr bool kDeviceNamesReserved = true;
+#else
+constexpr bool kDeviceNamesReserved = false;
+#endif
+
+// Each of a run's paths with the option that gave it, as messages name it.
+struct NamedPath {
+  const char* path;
+  const char* option;
+};
+std::array<NamedPath, 4> NamedPaths(const RunFilePaths& paths) {
+  return {{{paths.replay, "--replay"},
+           {paths.record, "--record"},
+           {paths.trace, "--trace"},
+           {paths.script, "the script"}}};
+}
 
 // One line noting that the recording was made by another build than this one.
 void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
@@ -35,7 +56,7 @@ void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
 bool SameFile(const char* a, const char* b) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path first(a), second(b);
+  fs::path first = PathFromUtf8(a), second = PathFromUtf8(b);
   if (fs::exists(first, error) && fs::exists(second, error)) {
     return fs::equivalent(first, second, error);
   }
@@ -48,14 +69,7 @@ bool SameFile(const char* a, const char* b) {
 }  // namespace
 
 std::string SharedFileProblem(const RunFilePaths& paths) {
-  struct Named {
-    const char* path;
-    const char* option;
-  };
-  const Named named[] = {{paths.replay, "--replay"},
-                         {paths.record, "--record"},
-                         {paths.trace, "--trace"},
-                         {paths.script, "the script"}};
+  const std::array<NamedPath, 4> named = NamedPaths(paths);
   for (size_t i = 0; i < std::size(named); ++i) {
     for (size_t j = i + 1; j < std::size(named); ++j) {
       if (named[i].path == nullptr || named[j].path == nullptr) continue;
@@ -68,14 +82,46 @@ std::string SharedFileProblem(const RunFilePaths& paths) {
   return "";
 }
 
+bool IsWindowsDeviceName(std::string_view name) {
+  // The last part of the path (npos + 1: the whole name), after a drive ("C:nul").
+  std::string_view part = name.substr(name.find_last_of("/\\") + 1);
+  if (part.size() >= 2 && part[1] == ':' && part.data() == name.data()) part.remove_prefix(2);
+  // Before its extension, or a colon ("COM1:").
+  std::string_view base = part.substr(0, part.find_first_of(".:"));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper(base);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) {
+    return false;
+  }
+  std::string_view number = std::string_view(upper).substr(3);
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\u00B9" ||
+         number == "\u00B2" || number == "\u00B3";
+}
+
+std::string DeviceNameProblem(const RunFilePaths& paths) {
+  if (!kDeviceNamesReserved) return "";
+  for (const NamedPath& named : NamedPaths(paths)) {
+    if (named.path != nullptr && IsWindowsDeviceName(named.path)) {
+      return std::string(named.option) + " names the device " + QuotedForMessage(named.path) +
+             ", not a file";
+    }
+  }
+  return "";
+}
+
 int RunFiles::Open(const RunFilePaths& paths) {
   if (paths.replay != nullptr) {
     // A folder opens like a file and reads as nothing.
     std::error_code notFolder;
-    if (std::filesystem::is_directory(paths.replay, notFolder)) {
+    std::filesystem::path replayPath = PathFromUtf8(paths.replay);
+    if (std::filesystem::is_directory(replayPath, notFolder)) {
       errno = EISDIR;
     } else {
-      replayFile_.open(paths.replay, std::ios::binary);
+      replayFile_.open(replayPath, std::ios::binary);
     }
     if (!replayFile_.is_open()) {
       WriteMessage(std::string("cannot read the recording ") + paths.replay + ": " +
@@ -95,8 +141,9 @@ int RunFiles::Open(const RunFilePaths& paths) {
     // The file is made once the display opens (Recorder); a folder that cannot hold it is said
     // now, before anything else starts.
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::path(paths.record).parent_path();
-    if (std::filesystem::is_directory(paths.record, error)) {
+    std::filesystem::path record = PathFromUtf8(paths.record);
+    std::filesystem::path folder = record.parent_path();
+    if (std::filesystem::is_directory(record, error)) {
       errno = EISDIR;
     } else if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
       errno = ENOENT;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sessions/recorder.h"
 #include "sessions/recording_format.h"
@@ -24,6 +25,14 @@ struct RunFilePaths {
 // The two of the paths that name one file, the same through links, as a usage error says it (no
 // option may write over another's file); empty when each names a file of its own.
 std::string SharedFileProblem(const RunFilePaths& paths);
+
+// Whether Windows opens a device for `name` instead of a file: its last part is CON, PRN, AUX, NUL,
+// COM1 to COM9 or LPT1 to LPT9 (COM and LPT also with a superscript 1, 2 or 3), in any case, with
+// or without an extension or a colon after it, and trailing spaces before them.
+bool IsWindowsDeviceName(std::string_view name);
+// The option whose path names a device, as a usage error says it (opening a serial port waits on
+// it); empty when none does, and always on other systems, where those are ordinary names.
+std::string DeviceNameProblem(const RunFilePaths& paths);
 
 class RunFiles {
  public:

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "sessions/file_names.h"
+
 namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
@@ -31,7 +33,7 @@ WholeRecordsFile::Buffer::Buffer() : bytes(kBufferBytes) {
 }
 
 bool WholeRecordsFile::Buffer::Open(const char* name) {
-  file = std::fopen(name, "wb");
+  file = OpenNamedFile(name, "wb");
   if (file == nullptr) return false;
   // Each write goes to the system as it is made, so that a failed one says how far it got.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -71,7 +73,8 @@ bool WholeRecordsFile::Buffer::WriteWholeRecords() {
     // Cut back to the last line end that reached the file.
     char* reached = AfterLastLineEnd(start, start + written);
     std::error_code ignored;
-    std::filesystem::resize_file(path, whole + static_cast<uintmax_t>(reached - start), ignored);
+    std::filesystem::resize_file(PathFromUtf8(path),
+                                 whole + static_cast<uintmax_t>(reached - start), ignored);
     return false;
   }
   whole += length;

@@ -2,6 +2,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include "sessions/windows_start.h"
 #endif
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "core/message_text.h"
 #include "platform.h"  // RunProgram, the program entry defined here
+#include "sessions/file_names.h"
 #include "sessions/program_options.h"
 #include "sessions/run_files.h"
 #include "sim_backend.h"
@@ -64,6 +67,8 @@ std::optional<int> ReadCommandLine(int argc, char** argv, SimCommandLine& line) 
   }
   if (line.scriptPath != nullptr && std::strcmp(line.scriptPath, "-") != 0)
     line.files.script = line.scriptPath;
+  if (std::string problem = DeviceNameProblem(line.files); !problem.empty())
+    return command.UsageError(problem);
   if (std::string problem = SharedFileProblem(line.files); !problem.empty())
     return command.UsageError(problem);
   return std::nullopt;
@@ -79,7 +84,8 @@ int ReadScript(const char* path, std::vector<ScriptedEvent>& script) {
     // A folder opens like a file and reads as nothing: it must not pass for an empty script.
     std::error_code notFolder;
     std::ifstream file;
-    if (!std::filesystem::is_directory(path, notFolder)) file.open(path);
+    std::filesystem::path scriptPath = PathFromUtf8(path);
+    if (!std::filesystem::is_directory(scriptPath, notFolder)) file.open(scriptPath);
     if (!file.is_open() || ((parsed = ParseScript(file, script, error)) && file.bad())) {
       WriteMessage("cannot read the script " + QuotedForMessage(path));
       return kUsageErrorExit;
@@ -120,6 +126,12 @@ int RunHarness(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
 
 int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readProgress)()) {
   SetProgramName(kProgram);
+#ifdef _WIN32
+  Utf8CommandLine utf8(argc, argv);
+  argc = utf8.Count();
+  argv = utf8.Arguments();
+  Utf8Console console;
+#endif
   try {
     return RunHarness(argc, argv, startGame, readProgress);
   } catch (const std::bad_alloc&) {

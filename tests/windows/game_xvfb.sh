@@ -2,7 +2,10 @@
 # cloudpop.exe under Wine on an 800 x 600 Xvfb screen without a window manager, driven by real X
 # input (xdotool): its window opens at 800 x 600, the logo splash gives way to the title menu
 # (screenshot kept in OUTPUT_DIR), a click on the menu's close box ends the game with exit code 0,
-# and nothing was written to standard output on the way.
+# and nothing was written to standard output on the way. With as_from_explorer=1 in the
+# environment, the game is started as Explorer and shortcuts start it, in a console of its own
+# (Wine's start, whose console is an X window of conhost.exe): no console window stays once the
+# title menu shows.
 # Usage: game_xvfb.sh CLOUDPOP_EXE ASSETS_DIR OUTPUT_DIR
 # Exit status 77 (skipped) when Wine, Xvfb, xdotool, xwininfo or ImageMagick is missing.
 set -uo pipefail
@@ -29,7 +32,13 @@ start_xvfb 800x600
 geometry_is() { window_sized "$window" 800x600; }
 
 # The game's software renderer; standard output to a file, since Wine decorates a terminal.
-SDL_RENDER_DRIVER=software game=$wine start_game "$game"
+if [[ ${as_from_explorer:-} == 1 ]]; then
+  # shellcheck disable=SC2097,SC2098 # start_game runs $game, here Wine's start, with the exe
+  SDL_RENDER_DRIVER=software game=$wine start_game start /wait /unix "$game"
+else
+  # shellcheck disable=SC2097,SC2098
+  SDL_RENDER_DRIVER=software game=$wine start_game "$game"
+fi
 window=$(game_window "$game_pid")
 # Created with Wine's frame and caption, the window then goes full screen on the 800 x 600 screen.
 wait_until 30 geometry_is || fail "the window is $(window_geometry "$window"), not 800x600"
@@ -39,6 +48,11 @@ echo "window $window: $(window_geometry "$window")"
 wait_for_picture title 800x600+0+0 "$assets/images/menu.jpg" 60
 process_ended "$game_pid" && fail "the game ended before the title menu"
 geometry_is || fail "on the title menu the window is $(window_geometry "$window"), not 800x600"
+if [[ ${as_from_explorer:-} == 1 ]]; then
+  consoles=$(xwininfo -root -tree | grep -c '("conhost.exe" ') || true
+  ((consoles == 0)) || fail "a console window beside the game: $(xwininfo -root -tree | grep conhost)"
+  echo "started as from Explorer, in a console of its own: no console window beside the game"
+fi
 echo "title menu on the screen (difference $(difference title 800x600+0+0 "$assets/images/menu.jpg") from menu.jpg); screenshot $out/title.png"
 
 xdotool mousemove 775 22

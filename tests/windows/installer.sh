@@ -4,8 +4,9 @@
 # into the user's programs folder; the installed cloudpop.exe is the one the other Windows tests
 # ran and prints its version; the Start menu shortcut points at it (read from the .lnk itself);
 # the entry in the list of installed apps has the fields Windows shows; the game started through
-# the shortcut's target shows the title menu under Xvfb (game_xvfb.sh); the higher version
-# installed over it leaves one entry and one folder; the entry's quiet uninstall removes the
+# the shortcut's target as Explorer starts it shows the title menu under Xvfb with no console
+# window beside it (game_xvfb.sh), and from a command prompt still prints its version; the higher
+# version installed over it leaves one entry and one folder; the entry's quiet uninstall removes the
 # files, the shortcut and the entry; installed and uninstalled again for all users (/AllUsers),
 # it goes into Program Files; and nothing of the game is left under the prefix.
 # Usage: installer.sh WINDOWS_BUILD_DIR ASSETS_DIR OUTPUT_DIR
@@ -139,8 +140,11 @@ echo "Start menu shortcut: $target"
 # the game before the prefix goes.
 mkdir -p "$out/screens"
 export wine
-bash "$here/game_xvfb.sh" "$(unix_path "$target")" "$assets" "$out/screens" inner ||
+as_from_explorer=1 bash "$here/game_xvfb.sh" "$(unix_path "$target")" "$assets" "$out/screens" inner ||
   fail "the game started through the shortcut"
+printed=$("$wine" cmd /c "$target" --version 2>/dev/null | tr -d '\r')
+[[ $printed == "cloudpop $version" ]] || fail "from a command prompt, --version printed: $printed"
+echo "from a command prompt: $printed"
 
 # ---- Upgraded --------------------------------------------------------------------------------
 "$wine" "$newer" /S >"$out/upgrade.log" 2>&1 || fail "the silent upgrade ended with $?"

@@ -41,11 +41,10 @@ install_missing_with() {
 
 # shellcheck source=../../tools/install_missing.sh
 . "$source_dir/tools/install_missing.sh"
-# Every package list the scripts pass to install_missing: the words inside the quotes of each
-# packages_NAME="..." assignment, read as text (never run); and clang's runtimes, named after the
-# clang installed.
-all=$( (awk '/^packages_[a-z_]+="/ { inside = 1; sub(/^[^"]*"/, "") }
-    inside { if (sub(/"$/, "")) inside = 0; print }' \
+# Every package list the scripts pass to install_missing: the words of each packages_NAME=(...)
+# array, read as text (never run); and clang's runtimes, named after the clang installed.
+all=$( (awk '/^packages_[a-z_]+=\(/ { inside = 1; sub(/^[^(]*\(/, "") }
+    inside { if (sub(/\)$/, "")) inside = 0; print }' \
     "$source_dir/tools/dev.sh" "$source_dir/tools/windows/build.sh" "$source_dir/tools/web/build.sh"
   command -v clang >/dev/null && clang_runtime_package) | tr -s ' \n' '\n' | sort -u)
 [ -n "$all" ] || fail "no package lists found in tools/dev.sh and the build scripts"

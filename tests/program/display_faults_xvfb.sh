@@ -25,8 +25,7 @@ start_xvfb_with() {  # depth [options...]
   local numbers depth=$1
   shift
   numbers=$(mktemp -p "$x_session_dir")
-  start_x_server "$numbers" Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp -noreset "$@" \
-    3>"$numbers" 2>/dev/null
+  start_x_server "$numbers" Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp -noreset "$@"
   xvfb_pid=${started_pids[-1]}
 }
 

@@ -7,6 +7,9 @@
 #                   the pause screen, Back to game, more clicks, Escape, the close box
 #   check_session   the recording is complete and the trace shows the link, a level and a hit
 
+# Set by the test and by x_session.sh's start_game.
+declare -g recording trace game_pid
+
 recording_at_frame() { grep -q "^frame $1\$" "$recording" 2>/dev/null || process_ended "$game_pid"; }
 # Waits (up to a minute) until the recording has reached frame $1.
 wait_for_frame() {

@@ -16,6 +16,8 @@
 
 started_pids=()
 x_session_dir=$(mktemp -d)
+# Set by a test of the game before it starts one (above).
+declare -g game shots
 # The last started first: the game before its window manager, both before their X server.
 stop_started() {
   local status=$? i

@@ -80,7 +80,7 @@ done
 for unexpected in libsdl2-dev make; do
   grep -qw -- "$unexpected" <<<"$out" && fail "the message names $unexpected: $out"
 done
-[ $status = 0 ] && echo "missing, no apt-get: $(echo $out)"
+[ $status = 0 ] && echo "missing, no apt-get: ${out//$'\n'/ }"
 
 # ---- Missing, with apt-get: installed through sudo -------------------------------------------
 # A sudo that resets the environment as the real one does, an apt-get that records what it got,

@@ -25,7 +25,7 @@ check() {
     file) "$@" >"$out/stdout" 2>"$out/stderr" || status=$? ;;
     closed) "$@" >&- 2>"$out/stderr" || status=$? ;;
     full) "$@" >/dev/full 2>"$out/stderr" || status=$? ;;
-    broken-pipe) "$@" >&"$broken" 2>"$out/stderr" || status=$? ;;
+    broken-pipe) "$@" 1>&"$broken" 2>"$out/stderr" || status=$? ;;
   esac
   local lines
   lines=$(wc -l <"$out/stderr")

@@ -86,7 +86,6 @@ echo "  memory: the real game, its own renderer choice and the software renderer
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
 echo "  desktop: level 5 and the menu's share of a core, full screen at 800 x 600 and 1920 x 1080, minimised" >&2
-# shellcheck disable=SC2016
 desktop_session='
 . "$1/tests/support/x_session.sh"
 bench=$2 game=$3 figures=$4 label=$5 size=$6

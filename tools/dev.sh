@@ -24,6 +24,8 @@ packages_build=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev libj
 # committed pictures (tools/art).
 packages_test=(xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager libxtst-dev libxdamage-dev
   python3-cairo python3-pil fontconfig fonts-lobster fonts-comic-neue fonts-dejavu-core)
+# The fast tests of the files' form (tests/lint): the C++ files' layout and the shell scripts.
+packages_lint=(clang-format shellcheck)
 # The desktop tests: Xorg with the dummy video driver (modes and monitors), xrandr and xrdb,
 # openbox, and weston for Wayland.
 packages_desktop_test=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox weston)
@@ -86,7 +88,7 @@ case "${1:-}" in
     exec "$build/game/cloudpop" "$@"
     ;;
   check)
-    install_missing "${packages_build[@]}"
+    install_missing "${packages_build[@]}" "${packages_lint[@]}"
     build_all
     # The tests labelled fast where they are declared: the GoogleTest programs (the simulated
     # platform, SDL's offscreen driver) and the simulated game's scripts, golden replays among
@@ -94,8 +96,8 @@ case "${1:-}" in
     ctest --test-dir "$build" --output-on-failure -L '^fast$' -j "$(nproc)"
     ;;
   test)
-    install_missing "${packages_build[@]}" "${packages_test[@]}" "${packages_desktop_test[@]}" \
-      "${packages_robustness[@]}"
+    install_missing "${packages_build[@]}" "${packages_lint[@]}" "${packages_test[@]}" \
+      "${packages_desktop_test[@]}" "${packages_robustness[@]}"
     # clang's runtimes come for its own version, known once it is installed.
     install_missing "$(clang_runtime_package)"
     # On Debian the Windows build and its tests come too, the packages with their checks, and
@@ -107,13 +109,13 @@ case "${1:-}" in
     status=0
     ctest --test-dir "$build" --output-on-failure || status=$?
     # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the real
-    # game on X servers and Wayland (slow there, and its code is what the simulated runs cover)
-    # and the memcheck (valgrind cannot run sanitized programs); then each fuzzer for a minute
-    # (tests/fuzz).
+    # game on X servers and Wayland (slow there, and its code is what the simulated runs cover),
+    # the memcheck (valgrind cannot run sanitized programs) and the files' form (no build in it);
+    # then each fuzzer for a minute (tests/fuzz).
     robustness_status=0
     cmake --preset sanitizers -S "$here" -B "$build-asan" >/dev/null &&
       cmake --build "$build-asan" -j "$(nproc)" &&
-      ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.' || robustness_status=$?
+      ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.|^lint\.' || robustness_status=$?
     cmake --preset fuzzing -S "$here" -B "$build-fuzz" >/dev/null &&
       cmake --build "$build-fuzz" -j "$(nproc)" --target fuzzers &&
       bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?

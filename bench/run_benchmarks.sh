@@ -86,7 +86,6 @@ echo "  memory: the real game, its own renderer choice and the software renderer
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
 echo "  desktop: level 5 and the menu's share of a core, full screen at 800 x 600 and 1920 x 1080, minimised" >&2
-# shellcheck disable=SC2016
 desktop_session='
 . "$1/tests/support/x_session.sh"
 bench=$2 game=$3 figures=$4 label=$5 size=$6
@@ -203,15 +202,15 @@ row "   frame interval p99, recording" "$(value pacing.recorded.pacing_interval_
 row "   late frames, recording" "$(value pacing.recorded.pacing_late_frames)" ""
 row "   recording's change to the median / p99" "$(awk -v a="$median" -v b="$(value pacing.default.pacing_interval_ms_median)" -v c="$(value pacing.recorded.pacing_interval_ms_p99)" -v d="$(value pacing.default.pacing_interval_ms_p99)" 'BEGIN { printf "%+.3f / %+.3f", a - b, c - d }')" ms
 if [[ -n $web_build ]]; then
-  software=$(value render.software.offscreen.render_frame_us_median)
+  software_frame_us=$(value render.software.offscreen.render_frame_us_median)
   row "6. web page: bytes downloaded, uncompressed" "$(awk -v b="$(value web.web_download_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB "<= 3 MB" "v <= 3"
   row "   web page: bytes downloaded, gzip" "$(awk -v b="$(value web.web_download_gzip_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB
   row "   navigation to the first frame shown (headless Chromium)" "$(value web.web_first_frame_ms)" ms "<= 1500 ms" "v <= 1500"
   row "   navigation to the first frame with a picture (after the vsync test)" "$(value web.web_first_picture_ms)" ms
   row "   second visit, from the service worker's cache: first frame" "$(value web.web_cached_first_frame_ms)" ms "<= 700 ms" "v <= 700"
   row "   second visit: bytes downloaded" "$(value web.web_cached_download_bytes)" B
-  row "   level-5 frame on the page's canvas, median" "$(value web.web_frame_us_median)" us "<= 3 x software renderer" "v <= 3 * $software"
+  row "   level-5 frame on the page's canvas, median" "$(value web.web_frame_us_median)" us "<= 3 x software renderer" "v <= 3 * $software_frame_us"
   row "   level-5 frame on the page's canvas, p99" "$(value web.web_frame_us_p99)" us
   row "   level-5 frame, processor slowed 4 times (DevTools), median" "$(awk -v u="$(value web.web_frame_us_median_cpu4x)" 'BEGIN { printf "%.2f", u / 1000 }')" ms "< 6 ms" "v < 6"
-  row "   ratio to the native software renderer (offscreen)" "$(awk -v w="$(value web.web_frame_us_median)" -v s="$software" 'BEGIN { printf "%.2f", w / s }')" "" "<= 3" "v <= 3"
+  row "   ratio to the native software renderer (offscreen)" "$(awk -v w="$(value web.web_frame_us_median)" -v s="$software_frame_us" 'BEGIN { printf "%.2f", w / s }')" "" "<= 3" "v <= 3"
 fi

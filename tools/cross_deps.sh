@@ -4,6 +4,9 @@
 # no root rights are needed), and the cache of the libraries built from them.
 # Sourced by the builds' deps.sh.
 
+# Set by the build script: how many jobs build at a time.
+declare -g jobs
+
 # Source package name and version behind a binary package, as apt would install it now.
 source_of() {
   apt-cache show --no-all-versions "$1" 2>/dev/null | awk -v binary="$1" '

@@ -18,30 +18,32 @@ web_build=${CLOUDPOP_WEB_BUILD_DIR:-$here/build-web}
 export CLOUDPOP_WEB_BUILD_DIR=$web_build
 
 # Debian package names; on other systems install their equivalents.
-packages_build="g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev"
+packages_build=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev)
 # libxtst-dev and libxdamage-dev: the input flood's client sends clicks and watches the frames.
 # python3-cairo, python3-pil and the fonts: the art generator's check that it still draws the
 # committed pictures (tools/art).
-packages_test="xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager libxtst-dev libxdamage-dev
-  python3-cairo python3-pil fontconfig fonts-lobster fonts-comic-neue fonts-dejavu-core"
+packages_test=(xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager libxtst-dev libxdamage-dev
+  python3-cairo python3-pil fontconfig fonts-lobster fonts-comic-neue fonts-dejavu-core)
+# The fast tests of the files' form (tests/lint): the C++ files' layout and the shell scripts.
+packages_lint=(clang-format shellcheck)
 # The desktop tests: Xorg with the dummy video driver (modes and monitors), xrandr and xrdb,
 # openbox, and weston for Wayland.
-packages_desktop_test="xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox weston"
+packages_desktop_test=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox weston)
 # The robustness runs: memcheck, and clang (with its sanitizer and libFuzzer runtimes,
 # clang_runtime_package).
-packages_robustness="valgrind clang"
+packages_robustness=(valgrind clang)
 # The Windows executables' tests run them under Wine (tools/windows/build.sh installs the cross
 # compiler and the rest of the Windows build's packages).
-packages_windows_test="wine wine64"
+packages_windows_test=(wine wine64)
 # The Debian package: its dependencies worked out from the executable (dpkg-shlibdeps, which CPack
 # runs on the files `file` finds to be programs), Debian's build flags, and the checks the tests
 # run on it. The Windows zip needs the Windows build's own packages only, its installer nsis
 # (whose test, among the Windows tests, needs it too).
-packages_package="dpkg-dev file gzip lintian desktop-file-utils appstream nsis"
+packages_package=(dpkg-dev file gzip lintian desktop-file-utils appstream nsis)
 # The web build's tests run its page in headless Chromium and its harness under Node (which
 # Emscripten brings; tools/web/build.sh installs Emscripten and the rest of the web build's
 # packages).
-packages_web_test="chromium"
+packages_web_test=(chromium)
 
 # shellcheck source=install_missing.sh
 . "$here/tools/install_missing.sh"
@@ -81,12 +83,12 @@ build_packages() {
 case "${1:-}" in
   play)
     shift
-    install_missing $packages_build
+    install_missing "${packages_build[@]}"
     build_all
     exec "$build/game/cloudpop" "$@"
     ;;
   check)
-    install_missing $packages_build
+    install_missing "${packages_build[@]}" "${packages_lint[@]}"
     build_all
     # The tests labelled fast where they are declared: the GoogleTest programs (the simulated
     # platform, SDL's offscreen driver) and the simulated game's scripts, golden replays among
@@ -94,24 +96,26 @@ case "${1:-}" in
     ctest --test-dir "$build" --output-on-failure -L '^fast$' -j "$(nproc)"
     ;;
   test)
-    install_missing $packages_build $packages_test $packages_desktop_test $packages_robustness
+    install_missing "${packages_build[@]}" "${packages_lint[@]}" "${packages_test[@]}" \
+      "${packages_desktop_test[@]}" "${packages_robustness[@]}"
     # clang's runtimes come for its own version, known once it is installed.
     install_missing "$(clang_runtime_package)"
     # On Debian the Windows build and its tests come too, the packages with their checks, and
     # the web build's tests; elsewhere the Windows tests run where the mingw-w64 cross compiler
     # and Wine are installed.
-    command -v apt-get >/dev/null && install_missing $packages_windows_test $packages_package $packages_web_test
+    command -v apt-get >/dev/null &&
+      install_missing "${packages_windows_test[@]}" "${packages_package[@]}" "${packages_web_test[@]}"
     build_all
     status=0
     ctest --test-dir "$build" --output-on-failure || status=$?
     # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the real
-    # game on X servers and Wayland (slow there, and its code is what the simulated runs cover)
-    # and the memcheck (valgrind cannot run sanitized programs); then each fuzzer for a minute
-    # (tests/fuzz).
+    # game on X servers and Wayland (slow there, and its code is what the simulated runs cover),
+    # the memcheck (valgrind cannot run sanitized programs) and the files' form (no build in it);
+    # then each fuzzer for a minute (tests/fuzz).
     robustness_status=0
     cmake --preset sanitizers -S "$here" -B "$build-asan" >/dev/null &&
       cmake --build "$build-asan" -j "$(nproc)" &&
-      ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.' || robustness_status=$?
+      ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.|^lint\.' || robustness_status=$?
     cmake --preset fuzzing -S "$here" -B "$build-fuzz" >/dev/null &&
       cmake --build "$build-fuzz" -j "$(nproc)" --target fuzzers &&
       bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?
@@ -157,11 +161,11 @@ case "${1:-}" in
     exit $status
     ;;
   bench)
-    install_missing $packages_build $packages_test $packages_desktop_test
+    install_missing "${packages_build[@]}" "${packages_test[@]}" "${packages_desktop_test[@]}"
     build_all
     # The web page's figures too, where the web build can be made and Chromium run.
     if command -v apt-get >/dev/null || command -v emcc >/dev/null; then
-      command -v apt-get >/dev/null && install_missing $packages_web_test
+      command -v apt-get >/dev/null && install_missing "${packages_web_test[@]}"
       bash "$here/tools/web/build.sh" >/dev/null
       "$here/bench/run_benchmarks.sh" "$build" "$web_build"
     else
@@ -169,7 +173,7 @@ case "${1:-}" in
     fi
     ;;
   replays)
-    install_missing $packages_build
+    install_missing "${packages_build[@]}"
     build_all
     cmake --build "$build" --target regenerate_replays
     ;;
@@ -177,7 +181,7 @@ case "${1:-}" in
     bash "$here/tools/windows/build.sh"
     ;;
   package)
-    install_missing $packages_build $packages_package
+    install_missing "${packages_build[@]}" "${packages_package[@]}"
     CLOUDPOP_WERROR=OFF build_packages
     ;;
   web)

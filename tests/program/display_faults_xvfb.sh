@@ -25,8 +25,7 @@ start_xvfb_with() {  # depth [options...]
   local numbers depth=$1
   shift
   numbers=$(mktemp -p "$x_session_dir")
-  start_x_server "$numbers" Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp -noreset "$@" \
-    3>"$numbers" 2>/dev/null
+  start_x_server "$numbers" Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp -noreset "$@"
   xvfb_pid=${started_pids[-1]}
 }
 
@@ -45,7 +44,7 @@ expect_line() {  # label code line-regex [assignments...]
   game_pid=$!
   started_pids+=("$game_pid")
   expect_game_exit "$code" "$label"
-  [[ $(wc -l <"$shots/game-stderr.txt") == 1 ]] && grep -Eq -- "$line" "$shots/game-stderr.txt" ||
+  { [[ $(wc -l <"$shots/game-stderr.txt") == 1 ]] && grep -Eq -- "$line" "$shots/game-stderr.txt"; } ||
     fail "$label: standard error is not one line matching $line: $(head -c 300 "$shots/game-stderr.txt")"
   echo "ok ($label): exit code $code, $(cat "$shots/game-stderr.txt")"
 }

@@ -9,8 +9,6 @@
 # Usage: environment_faults_xvfb.sh CLOUDPOP SEND_CLOSE WORK_DIR
 # Exit status 77 (skipped) without Xvfb, xdotool or ImageMagick.
 set -euo pipefail
-game=$1 send_close=$2 work=$3
-set -euo pipefail
 game=$1 send_close=$2 shots=$3
 . "$(dirname "$0")/../support/x_session.sh"
 skip_without Xvfb xdotool xprop xwininfo import stream
@@ -73,13 +71,13 @@ click_links() {
   done
 }
 urls_asked() { (($(grep -c '^url ' "$shots/game.trace" 2>/dev/null) >= $1)); }
-no_zombies() { ! ps -o stat= --ppid "$game_pid" | grep -q Z; }
+no_zombies() { ! pgrep --runstates Z --parent "$game_pid" >/dev/null; }
 empty=$shots/no-browser
 mkdir -p "$empty"
 start "$empty"
 click_links
 wait_until 30 urls_asked 4 || fail "no browser: the game took $(grep -c '^url ' "$shots/game.trace") of the 4 clicks on links"
-wait_until 30 no_zombies || fail "no browser: $(ps -o stat= --ppid "$game_pid" | grep -c Z) zombie processes"
+wait_until 30 no_zombies || fail "no browser: $(pgrep --count --runstates Z --parent "$game_pid") zombie processes"
 process_ended "$game_pid" && fail "no browser: the game ended"
 shot no-browser
 pixel_is no-browser 768 30 "r > 150 && g < 90 && b < 90" || fail "no browser: the menu went away"

@@ -73,7 +73,7 @@ header_cases=(
 )
 for entry in "${header_cases[@]}"; do
   IFS='|' read -r name header <<<"$entry"
-  printf "cloudpop-recording 1\n$header\nclock 0 3\nframe 0\n" >crafted
+  printf 'cloudpop-recording 1\n%b\nclock 0 3\nframe 0\n' "$header" >crafted
   for program in game sim; do
     status=0
     if [[ $program == sim ]]; then
@@ -104,14 +104,14 @@ echo "peak memory of a normal replay: $normal KiB"
 allowance=$((8 * 1024))  # KiB
 
 make_sparse() { truncate -s 1G "$1"; }
-make_long_line() { { printf "$header"; printf 'clock 0 3\n'; head -c 100000000 /dev/zero | tr '\0' x; printf '\n'; } >"$1"; }
-make_valid_records() { { printf "$header"; yes close | head -n 30000000; } >"$1"; }
+make_long_line() { { printf '%b' "$header"; printf 'clock 0 3\n'; head -c 100000000 /dev/zero | tr '\0' x; printf '\n'; } >"$1"; }
+make_valid_records() { { printf '%b' "$header"; yes close | head -n 30000000; } >"$1"; }
 make_fed_fifo() {
   mkfifo "$1"
-  { printf "$header"; yes 'queries 1'; } >"$1" 2>/dev/null &
+  { printf '%b' "$header"; yes 'queries 1'; } >"$1" 2>/dev/null &
 }
-make_huge_count() { printf "${header}clock 0 9000000000000000000\nframe 0\n" >"$1"; }
-make_backwards() { printf "${header}clock 10 3\nframe 0\nclock 9\n" >"$1"; }
+make_huge_count() { printf '%bclock 0 9000000000000000000\nframe 0\n' "$header" >"$1"; }
+make_backwards() { printf '%bclock 10 3\nframe 0\nclock 9\n' "$header" >"$1"; }
 # name | the function that makes the file | the line the message names
 memory_cases=(
   "a 1 GiB sparse file|make_sparse|1"

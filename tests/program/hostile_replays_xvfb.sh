@@ -60,7 +60,7 @@ for entry in "${trace_cases[@]}"; do
   # The recording plays for 105 s: a run that went on past the failed write would not end in 60.
   expect_game_exit 1 "$name" 60
   err=$shots/game-stderr.txt
-  [[ $(wc -l <"$err") == 1 ]] && grep -qx "cloudpop: cannot write the trace \"$trace\": No space left on device" "$err" ||
+  { [[ $(wc -l <"$err") == 1 ]] && grep -qx "cloudpop: cannot write the trace \"$trace\": No space left on device" "$err"; } ||
     failed "$name: $(head -c 300 "$err")"
   if [[ -f $trace ]]; then
     [[ -s $trace && $(tail -c 1 "$trace" | od -An -c) == *'\n'* ]] || failed "$name: the trace ends inside a record"

@@ -46,7 +46,7 @@ for row in "${cases[@]}"; do
     wait "$game_pid" || code=$?
     last=$(tail -n 1 "$shots/$name-stderr.txt")
     [[ $expected == either ]] || fail "$label: the game ended (exit code $code: $last) where it should have worked"
-    ((code == 1)) && [[ $last == "cloudpop: out of memory"* ]] ||
+    { ((code == 1)) && [[ $last == "cloudpop: out of memory"* ]]; } ||
       fail "$label: exit code $code, standard error ending $(tail -n 3 "$shots/$name-stderr.txt")"
     echo "ok ($label): exit code 1, $last"
   else

@@ -38,7 +38,8 @@ step 300 briefing_shows briefing "the black briefing"
 xdotool click 1
 step 300 level_shows level "the level's blue sky"
 for spot in "200 300" "400 200" "600 400" "300 500"; do
-  xdotool mousemove $spot click 1
+  read -r x y <<<"$spot"
+  xdotool mousemove "$x" "$y" click 1
 done
 xdotool key Escape
 step 300 menu_shows pause "the pause menu's red close box"

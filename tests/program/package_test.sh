@@ -69,7 +69,7 @@ validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-valida
 echo "desktop-file-validate: no messages"
 validation=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $validation"
 grep -qE '^[EW]:' <<<"$validation" && fail "appstreamcli: $validation"
-echo "appstreamcli validate --no-net: $(echo $validation)"
+echo "appstreamcli validate --no-net: ${validation//$'\n'/ }"
 
 # The desktop entry's name is the window class, the icon's name and the metadata's id.
 app_id=$(sed -n 's/^StartupWMClass=//p' "$desktop")

@@ -7,6 +7,9 @@
 #                   the pause screen, Back to game, more clicks, Escape, the close box
 #   check_session   the recording is complete and the trace shows the link, a level and a hit
 
+# Set by the test and by x_session.sh's start_game.
+declare -g recording trace game_pid
+
 recording_at_frame() { grep -q "^frame $1\$" "$recording" 2>/dev/null || process_ended "$game_pid"; }
 # Waits (up to a minute) until the recording has reached frame $1.
 wait_for_frame() {
@@ -23,11 +26,12 @@ let_frames_pass() { wait_for_frame $(($(frame_now) + $1)); }
 # every few frames): inside its hit box, which runs from 20 to 80 scaled pixels right of its x and
 # 20 to 185 below its y, with room for the balloon's rise meanwhile.
 click_on_balloon() {
-  local at
+  local at x y
   at=$(grep '^draw images/baloon2anim.png' "$trace" | tail -n 40 |
     awk '$4 > 150 && $4 < 420 { x = int($3 + 45); y = int($4 + 80) } END { if (x) print x, y }')
   [[ -n $at ]] || at="400 300"
-  xdotool mousemove $at click 1
+  read -r x y <<<"$at"
+  xdotool mousemove "$x" "$y" click 1
 }
 
 # Play (or Back to game on the pause screen), the briefing, a level with clicks on balloons, and

@@ -16,6 +16,8 @@
 
 started_pids=()
 x_session_dir=$(mktemp -d)
+# Set by a test of the game before it starts one (above).
+declare -g game shots
 # The last started first: the game before its window manager, both before their X server.
 stop_started() {
   local status=$? i
@@ -43,18 +45,21 @@ skip_without() {
 # The server writes its display number to the file once it accepts connections.
 x_server_ready() { [[ -s $1 ]]; }
 
+# Starts the X server COMMAND..., which writes its display number to descriptor 3 (the file),
+# and waits for it; sets DISPLAY.
 start_x_server() {  # number-file command...
   local numbers=$1
   shift
-  "$@" &
+  "$@" 3>"$numbers" 2>/dev/null &
   started_pids+=($!)
   wait_until 60 x_server_ready "$numbers" || fail "$1 did not start"
-  export DISPLAY=:$(cat "$numbers")
+  DISPLAY=:$(cat "$numbers")
+  export DISPLAY
 }
 
 start_xvfb() {
   local numbers=$x_session_dir/xvfb-display
-  start_x_server "$numbers" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$numbers" 2>/dev/null
+  start_x_server "$numbers" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset
 }
 
 start_xorg_dummy() {
@@ -64,7 +69,7 @@ start_xorg_dummy() {
   # input serves.
   start_x_server "$numbers" Xorg -config "$1" -configdir "$x_session_dir/xorg.conf.d" \
     -novtswitch -sharevts -noreset -nolisten tcp -logfile "$x_session_dir/xorg.log" \
-    -displayfd 3 3>"$numbers" 2>/dev/null
+    -displayfd 3
 }
 
 # A window manager that has gone leaves its property on the root window, naming a window that no

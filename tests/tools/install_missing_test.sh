@@ -39,15 +39,14 @@ install_missing_with() {
     install_missing_test "$source_dir" "$@"
 }
 
-# Every package list the scripts pass to install_missing.
-lists=$(awk '/^packages_[a-z_]+="/ { inside = 1 } inside { print } inside && /"$/ { inside = 0 }' \
-  "$source_dir/tools/dev.sh" "$source_dir/tools/windows/build.sh" "$source_dir/tools/web/build.sh")
-eval "$lists"
 # shellcheck source=../../tools/install_missing.sh
 . "$source_dir/tools/install_missing.sh"
-# And clang's runtimes, named after the clang installed.
-all=$( (for list in $(compgen -v packages_); do echo "${!list}"; done
-  command -v clang >/dev/null && clang_runtime_package) | tr -s ' \n' '\n\n' | sort -u)
+# Every package list the scripts pass to install_missing: the words of each packages_NAME=(...)
+# array, read as text (never run); and clang's runtimes, named after the clang installed.
+all=$( (awk '/^packages_[a-z_]+=\(/ { inside = 1; sub(/^[^(]*\(/, "") }
+    inside { if (sub(/\)$/, "")) inside = 0; print }' \
+    "$source_dir/tools/dev.sh" "$source_dir/tools/windows/build.sh" "$source_dir/tools/web/build.sh"
+  command -v clang >/dev/null && clang_runtime_package) | tr -s ' \n' '\n' | sort -u)
 [ -n "$all" ] || fail "no package lists found in tools/dev.sh and the build scripts"
 
 # ---- Present where Debian installed them ------------------------------------------------------
@@ -81,7 +80,7 @@ done
 for unexpected in libsdl2-dev make; do
   grep -qw -- "$unexpected" <<<"$out" && fail "the message names $unexpected: $out"
 done
-[ $status = 0 ] && echo "missing, no apt-get: $(echo $out)"
+[ $status = 0 ] && echo "missing, no apt-get: ${out//$'\n'/ }"
 
 # ---- Missing, with apt-get: installed through sudo -------------------------------------------
 # A sudo that resets the environment as the real one does, an apt-get that records what it got,

@@ -8,8 +8,8 @@ objdump=x86_64-w64-mingw32-objdump
 command -v "$objdump" >/dev/null || { echo "skipped: $objdump is not installed"; exit 77; }
 
 # The DLLs of Windows itself that the game and SDL may import.
-allowed="advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll
-  setupapi.dll shell32.dll user32.dll version.dll winmm.dll"
+allowed=(advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll
+  setupapi.dll shell32.dll user32.dll version.dll winmm.dll)
 
 # A little-endian 32-bit number at a byte offset of a file.
 u32() { od -An -t u4 -j "$2" -N 4 --endian=little "$1" | tr -d ' '; }
@@ -32,12 +32,12 @@ for exe in "$@"; do
   imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
   [ -n "$imports" ] || { echo "FAILED: $name lists no imported DLL at all"; status=1; }
   for dll in $imports; do
-    case " $(echo $allowed) " in
+    case " ${allowed[*]} " in
       *" $dll "*) ;;
       *) echo "FAILED: $name imports $dll, which is not a Windows system DLL"; status=1 ;;
     esac
   done
-  echo "$name: $(stat -c %s "$exe") bytes, subsystem $subsystem, timestamp $stamp, imports: $(echo $imports)"
+  echo "$name: $(stat -c %s "$exe") bytes, subsystem $subsystem, timestamp $stamp, imports: ${imports//$'\n'/ }"
 done
 [ $status = 0 ] && echo "PASS"
 exit $status

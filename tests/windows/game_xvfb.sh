@@ -9,7 +9,7 @@
 # Usage: game_xvfb.sh CLOUDPOP_EXE ASSETS_DIR OUTPUT_DIR
 # Exit status 77 (skipped) when Wine, Xvfb, xdotool, xwininfo or ImageMagick is missing.
 set -uo pipefail
-game=$1 assets=$2 out=$3
+exe=$1 assets=$2 out=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 if [[ ${4:-} != inner ]]; then
@@ -21,7 +21,7 @@ if [[ ${4:-} != inner ]]; then
   rm -f "$out"/*.png "$out"/*.txt
   export wine
   # Its own process, so that the X session ends (with the game) before the Wine prefix goes.
-  bash "$0" "$game" "$assets" "$out" inner
+  bash "$0" "$exe" "$assets" "$out" inner
   exit $?
 fi
 
@@ -31,13 +31,14 @@ shots=$out
 start_xvfb 800x600
 geometry_is() { window_sized "$window" 800x600; }
 
+# start_game runs $game: here Wine, given the executable (through Wine's start as from Explorer).
 # The game's software renderer; standard output to a file, since Wine decorates a terminal.
+game=$wine
+export SDL_RENDER_DRIVER=software
 if [[ ${as_from_explorer:-} == 1 ]]; then
-  # shellcheck disable=SC2097,SC2098 # start_game runs $game, here Wine's start, with the exe
-  SDL_RENDER_DRIVER=software game=$wine start_game start /wait /unix "$game"
+  start_game start /wait /unix "$exe"
 else
-  # shellcheck disable=SC2097,SC2098
-  SDL_RENDER_DRIVER=software game=$wine start_game "$game"
+  start_game "$exe"
 fi
 window=$(game_window "$game_pid")
 # Created with Wine's frame and caption, the window then goes full screen on the 800 x 600 screen.

@@ -43,7 +43,7 @@ cpack --config "$config" -G NSIS -B "$out/next" -D CPACK_PACKAGE_VERSION="$next"
   -D CPACK_PACKAGE_VERSION_MINOR="$next_minor" -D CPACK_PACKAGE_FILE_NAME="cloudpop-$next-windows-x64" \
   -D CPACK_PRE_BUILD_SCRIPTS="$out/drop-file.cmake" \
   >"$out/cpack-next.log" 2>&1 || fail "cpack of version $next: $(tail -n 5 "$out/cpack-next.log")"
-installer=$(ls "$out"/this/*-setup.exe) && newer=$(ls "$out"/next/*-setup.exe) || fail "no installer made"
+{ installer=$(ls "$out"/this/*-setup.exe) && newer=$(ls "$out"/next/*-setup.exe); } || fail "no installer made"
 echo "installers: $(basename "$installer") ($(stat -c %s "$installer") bytes), $(basename "$newer")"
 
 # ---- Where things go in this prefix ----------------------------------------------------------
@@ -58,7 +58,7 @@ temp=$(unix_path "$(windows_variable TEMP)")
 # Wine links the desktop to the host's own desktop or home: here it is a folder of the prefix's,
 # so that a desktop shortcut stays in the prefix.
 desktop=$(unix_path "$(windows_variable USERPROFILE)")/Desktop
-rm -f "$desktop" && mkdir "$desktop" || fail "no desktop folder of the prefix's own"
+{ rm -f "$desktop" && mkdir "$desktop"; } || fail "no desktop folder of the prefix's own"
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # The game's entries in the list of installed apps under a registry root (HKCU or HKLM): the

@@ -7,7 +7,7 @@
 # Usage: recorded_game_xvfb.sh CLOUDPOP_EXE LINUX_CLOUDPOP_SIM OUTPUT_DIR
 # Exit status 77 (skipped) when Wine, Xvfb or xdotool is missing.
 set -uo pipefail
-game=$1 sim=$2 shots=$3
+exe=$1 sim=$2 shots=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 if [[ ${4:-} != inner ]]; then
@@ -19,7 +19,7 @@ if [[ ${4:-} != inner ]]; then
   mkdir -p "$shots"
   export wine
   # Its own process, so that the X session ends (with the game) before the Wine prefix goes.
-  bash "$0" "$game" "$sim" "$shots" inner
+  bash "$0" "$exe" "$sim" "$shots" inner
   exit $?
 fi
 
@@ -33,7 +33,10 @@ recording=$shots/session.cloudpop trace=$shots/game.trace
 # Files are handed to the Windows program by their Windows names.
 windows_path() { winepath -w "$1" 2>/dev/null; }
 
-SDL_RENDER_DRIVER=software game=$wine start_game "$game" \
+# start_game runs $game: here Wine, given the executable; with the game's software renderer.
+game=$wine
+export SDL_RENDER_DRIVER=software
+start_game "$exe" \
   --record "$(windows_path "$recording")" --trace "$(windows_path "$trace")"
 game_window "$game_pid" >/dev/null
 play_session

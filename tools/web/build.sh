@@ -16,7 +16,7 @@ jobs=${CLOUDPOP_JOBS:-$(nproc)}
 
 # Debian package names: Emscripten (it brings clang, lld, binaryen and Node's acorn), CMake, and
 # what `apt-get source` needs to unpack source packages.
-packages_web="emscripten cmake make dpkg-dev"
+packages_web=(emscripten cmake make dpkg-dev)
 
 # shellcheck source=../install_missing.sh
 . "$here/tools/install_missing.sh"
@@ -24,7 +24,7 @@ packages_web="emscripten cmake make dpkg-dev"
 # shellcheck source=deps.sh
 . "$web_dir/deps.sh"
 
-install_missing $packages_web
+install_missing "${packages_web[@]}"
 # Debian's Emscripten runs its JavaScript optimiser with the system's Node, which finds Debian's
 # own Node modules (acorn) only here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

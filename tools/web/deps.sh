@@ -7,6 +7,8 @@
 # and binaryen it runs (those its package depends on), and by the recipe (this file and the
 # shared steps in cross_deps.sh): anything else reuses the cache.
 
+# Set by build.sh: its own folder.
+declare -g web_dir
 # shellcheck source=../cross_deps.sh
 . "$web_dir/../cross_deps.sh"
 

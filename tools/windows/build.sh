@@ -16,8 +16,8 @@ jobs=${CLOUDPOP_JOBS:-$(nproc)}
 
 # Debian package names: the cross compilers, Debian's zlib for the target, nasm for
 # libjpeg-turbo's SIMD code, and what `apt-get source` needs to unpack source packages.
-packages_windows="cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev nasm dpkg-dev"
+packages_windows=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev nasm dpkg-dev)
 
 # shellcheck source=../install_missing.sh
 . "$here/tools/install_missing.sh"
@@ -25,7 +25,7 @@ packages_windows="cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-pos
 # shellcheck source=deps.sh
 . "$windows_dir/deps.sh"
 
-install_missing $packages_windows
+install_missing "${packages_windows[@]}"
 start=$(date +%s)
 deps=$(windows_deps "$cache")
 # Paths to the libraries stay in CMake's cache and in the header dependencies: new libraries

@@ -7,6 +7,8 @@
 # the shared steps in cross_deps.sh and the toolchain file), so a new package version or a
 # changed recipe builds afresh and anything else reuses the cache.
 
+# Set by build.sh: its own folder.
+declare -g windows_dir
 # shellcheck source=../cross_deps.sh
 . "$windows_dir/../cross_deps.sh"
 

@@ -162,7 +162,7 @@ rm -f fifo
 mkfifo fifo
 timeout 30 "$game" --record fifo </dev/null >out 2>err
 status=$?
-((status == 1)) && grep -q 'cannot open the display' err || fail "--record on a FIFO: exit code $status: $(head -c 300 err)"
+{ ((status == 1)) && grep -q 'cannot open the display' err; } || fail "--record on a FIFO: exit code $status: $(head -c 300 err)"
 rm -f fifo
 
 ((failures == 0)) || exit 1

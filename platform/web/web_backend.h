@@ -25,9 +25,16 @@ class WebBackend : public Backend {
   void SetPointerVisible(bool visible) override;
   // Browsers never move the pointer for a page: the platform's own pointer position serves.
   void WarpPointer(int, int) override {}
+  // The page's pause control gives Escape: it is offered in the frames where the game, its
+  // pointer hidden to aim, counts presses of Escape (a level), and nowhere else (the splash, a
+  // briefing, a menu), where an Escape would end the game or act later, unseen.
+  void KeyPressesCounted(int key) override;
   void OpenUrl(const char* url) override;
   void WriteConsoleLine(const char* text) override;
 
  private:
   bool yieldedSincePresent_ = false;
+  bool pointerVisible_ = true;
+  bool escapeCounted_ = false;  // in the frame being drawn
+  bool pauseOffered_ = false;
 };

@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     drawn: false,  // a picture was drawn since the display opened
     pictureShown: false,
     framesShown: 0,
+    pauseOffered: false,
     // Windows virtual-key codes of the keys the game could ask for, by DOM key code.
     virtualKey: function(code) {
       var named = {
@@ -56,8 +57,10 @@ mergeInto(LibraryManager.library, {
       };
       window.addEventListener('keydown', onKey);
       window.addEventListener('keyup', onKey);
-      // The page's pause control: a tap of Escape, as a keyboard gives it.
+      // The page's pause control: a tap of Escape, as a keyboard gives it, in the frames where
+      // the game offers it (cloudpop_web_offer_pause).
       Module.pressEscape = function() {
+        if (!cloudpopWeb.pauseOffered) return;
         var escape = cloudpopWeb.virtualKey('Escape');
         cloudpopWeb.push(kinds.keyDown, escape);
         cloudpopWeb.push(kinds.keyUp, escape);
@@ -266,8 +269,12 @@ mergeInto(LibraryManager.library, {
 
   cloudpop_web_pointer_visible: function(visible) {
     Module.canvas.style.cursor = visible ? '' : 'none';
-    // The page shows its pause control while the game hides the pointer to aim.
-    if (Module.onPointerVisible) Module.onPointerVisible(visible !== 0);
+  },
+
+  cloudpop_web_offer_pause__deps: ['$cloudpopWeb'],
+  cloudpop_web_offer_pause: function(offered) {
+    cloudpopWeb.pauseOffered = offered !== 0;
+    if (Module.onPauseOffered) Module.onPauseOffered(cloudpopWeb.pauseOffered);
   },
 
   cloudpop_web_open_url: function(url) {

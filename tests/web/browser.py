@@ -322,9 +322,16 @@ class Browser:
         self.touch("touchStart", (x, y, 0))
         self.touch("touchEnd")
 
-    def key(self, kind, key, code, virtual_key):
+    def key(self, kind, key, code, virtual_key, modifiers=0, text=None):
+        """A key event; `modifiers` as DevTools counts them (Alt 1, Ctrl 2, Meta 4, Shift 8), and
+        `text` the characters a keyDown types (a button takes Enter only with its text)."""
+        params = {"text": text} if text is not None else {}
         self.send("Input.dispatchKeyEvent", type=kind, key=key, code=code,
-                  windowsVirtualKeyCode=virtual_key)
+                  windowsVirtualKeyCode=virtual_key, modifiers=modifiers, **params)
+
+    def press(self, key, code, virtual_key, modifiers=0, text=None):
+        self.key("keyDown", key, code, virtual_key, modifiers, text)
+        self.key("keyUp", key, code, virtual_key, modifiers)
 
     def console_messages(self):
         with self.lock:

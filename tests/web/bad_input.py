@@ -79,6 +79,13 @@ def main():
             if before:
                 chromium.send("Page.addScriptToEvaluateOnNewDocument", source=before)
             chromium.navigate(server.url)
+            if isinstance(served.get("cloudpop.wasm"), browser.Stalled):
+                # The download under way: its bar named for screen readers.
+                chromium.wait_for("document.getElementById('progress').value > 0", "the download to start", 30)
+                bars = [name for role, name, _ in chromium.accessible_nodes() if role == "progressbar"]
+                if bars != ["Downloading the game"]:
+                    print("FAILED: %s: the loading bars are named %s" % (name, bars))
+                    status = 1
             try:
                 chromium.wait_for(SETTLED, "the page to settle", settle)
             except Failure as failure:

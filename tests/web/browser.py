@@ -355,6 +355,14 @@ class Browser:
         self.key("keyDown", key, code, virtual_key, modifiers, text)
         self.key("keyUp", key, code, virtual_key, modifiers)
 
+    def accessible_nodes(self):
+        """What a screen reader is given of the page: (role, name, {property: value}) of every
+        node of the accessibility tree that is not ignored."""
+        self.send("Accessibility.enable")
+        return [(node.get("role", {}).get("value"), node.get("name", {}).get("value", ""),
+                 {p["name"]: p["value"].get("value") for p in node.get("properties", [])})
+                for node in self.send("Accessibility.getFullAXTree")["nodes"] if not node.get("ignored")]
+
     def console_messages(self):
         with self.lock:
             return [" ".join(str(arg.get("value", "")) for arg in event["params"]["args"])

@@ -202,6 +202,14 @@ def main():
                           % (shown, menu_pixel[:3]))
         print("title menu: matches menu.jpg, letterboxed in the %dx%d page" % (WIDTH, HEIGHT))
 
+        # For screen readers and search: the canvas named as the game, the page described.
+        named = [name for role, name, _ in chromium.accessible_nodes() if role == "application"]
+        description = chromium.evaluate("(m => m && m.content)(document.querySelector('meta[name=description]'))")
+        if not named or "Cloudpop" not in named[0] or not description:
+            raise Failure("the canvas is not named as the game (%s), or the page has no description (%r)"
+                          % (named, description))
+        print("accessible: the canvas is %r; described as %r" % (named[0], description))
+
         # The browser's keys reach the browser; Tab leaves the canvas for the page's control, and
         # Shift+Tab brings the keyboard back to the canvas, which shows its ring.
         chromium.evaluate(KEYS_SEEN)
@@ -298,6 +306,11 @@ def main():
                                  "document.getElementById('game').hidden"):
             raise Failure("after the game the page shows no offer to play again")
         chromium.screenshot(os.path.join(out, "ended.png"))
+        # The end announced: its words in a live region.
+        live = [(role, props) for role, _, props in chromium.accessible_nodes() if props.get("live") == "polite"]
+        texts = [name for role, name, _ in chromium.accessible_nodes() if role == "StaticText"]
+        if not live or "Thanks for playing Cloudpop." not in texts:
+            raise Failure("the end of the game is not announced: live regions %s, texts %s" % (live, texts))
         if chromium.evaluate(ACTIVE) != "again":
             raise Failure("after the game the keyboard is not on Play again but on %r" % chromium.evaluate(ACTIVE))
         chromium.press("Enter", "Enter", 13, text="\r")

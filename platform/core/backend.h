@@ -92,6 +92,9 @@ class Backend {
   virtual bool NextInputEvent(InputEvent& event) = 0;
   virtual void SetPointerVisible(bool visible) = 0;
   virtual void WarpPointer(int x, int y) = 0;
+  // The game counted the presses of `key` (KeyPresses). A backend whose page offers a control
+  // giving that key learns from it where the key acts; the others need not hear of it.
+  virtual void KeyPressesCounted(int) {}
 
   virtual void OpenUrl(const char* url) = 0;
   virtual void WriteConsoleLine(const char* text) = 0;

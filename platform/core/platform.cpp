@@ -259,6 +259,7 @@ void ShowFrame(int /*sync*/) {
 
 int KeyPresses(int key) {
   ProcessPendingInput();
+  Active().KeyPressesCounted(key);
   return State().input.TakeKeyPresses(key);
 }
 

@@ -27,6 +27,7 @@ void cloudpop_web_wait_for_frame();         // asynchronous
 int cloudpop_web_next_event(int* kind, int* code, int* x, int* y);
 int cloudpop_web_read_pads(float* controls, int most);
 void cloudpop_web_pointer_visible(int visible);
+void cloudpop_web_offer_pause(int offered);
 void cloudpop_web_open_url(const char* url);
 void cloudpop_web_console_line(const char* text);
 void cloudpop_web_ended(int exitCode, const char* reason);
@@ -70,6 +71,10 @@ void WebBackend::Clear(uint8_t r, uint8_t g, uint8_t b) { cloudpop_web_clear(r, 
 
 void WebBackend::Present(bool waitForSync) {
   cloudpop_web_presented();
+  const bool offered = escapeCounted_ && !pointerVisible_;
+  if (offered != pauseOffered_) cloudpop_web_offer_pause(offered ? 1 : 0);
+  pauseOffered_ = offered;
+  escapeCounted_ = false;
   // The canvas shows what was drawn once control is back with the browser. A frame whose pacing
   // slept has handed it back already; a late one still must, or the page would freeze.
   if (waitForSync) {
@@ -147,7 +152,14 @@ bool WebBackend::NextInputEvent(InputEvent& event) {
   return true;
 }
 
-void WebBackend::SetPointerVisible(bool visible) { cloudpop_web_pointer_visible(visible ? 1 : 0); }
+void WebBackend::SetPointerVisible(bool visible) {
+  pointerVisible_ = visible;
+  cloudpop_web_pointer_visible(visible ? 1 : 0);
+}
+
+void WebBackend::KeyPressesCounted(int key) {
+  if (key == KEY_ESCAPE) escapeCounted_ = true;
+}
 
 void WebBackend::OpenUrl(const char* url) { cloudpop_web_open_url(url); }
 

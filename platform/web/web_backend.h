@@ -30,6 +30,10 @@ class WebBackend : public Backend {
   // Browsers never move the pointer for a page: the platform's own pointer position serves, and
   // the pads go on from there.
   void WarpPointer(int x, int y) override { pads_.PointerAt(x, y); }
+  // The page's pause control gives Escape: it is offered in the frames where the game, its
+  // pointer hidden to aim, counts presses of Escape (a level), and nowhere else (the splash, a
+  // briefing, a menu), where an Escape would end the game or act later, unseen.
+  void KeyPressesCounted(int key) override;
   void OpenUrl(const char* url) override;
   void WriteConsoleLine(const char* text) override;
 
@@ -44,4 +48,7 @@ class WebBackend : public Backend {
   // The pads' events not yet handed to the platform, in their order.
   std::vector<InputEvent> padEvents_;
   size_t nextPadEvent_ = 0;
+  bool pointerVisible_ = true;
+  bool escapeCounted_ = false;  // in the frame being drawn
+  bool pauseOffered_ = false;
 };

@@ -11,18 +11,12 @@ mergeInto(LibraryManager.library, {
     drawn: false,  // a picture was drawn since the display opened
     pictureShown: false,
     framesShown: 0,
-    // Windows virtual-key codes of the keys the game could ask for, by DOM key code.
+    pauseOffered: false,
+    // Windows virtual-key codes of the contract's keys (platform_codes.h), by DOM key code: the
+    // only keys the page takes from the browser.
     virtualKey: function(code) {
-      var named = {
-        'Enter': 13, 'NumpadEnter': 13, 'Escape': 27, 'Backspace': 8, 'Tab': 9, 'Space': 32,
-        'ArrowLeft': 37, 'ArrowUp': 38, 'ArrowRight': 39, 'ArrowDown': 40
-      };
-      if (code in named) return named[code];
-      var match = /^(Key|Digit)([A-Z0-9])$/.exec(code);
-      if (match) return match[2].charCodeAt(0);
-      match = /^F([1-9]|1[0-2])$/.exec(code);
-      if (match) return 111 + Number(match[1]);
-      return -1;
+      var keys = {'Enter': 13, 'NumpadEnter': 13, 'Escape': 27};
+      return code in keys ? keys[code] : -1;
     },
     // Game pixels under a pointer event: the canvas is scaled to fit the window, so positions
     // are mapped back, and those in the letterbox bars pulled to the nearest edge.
@@ -40,6 +34,8 @@ mergeInto(LibraryManager.library, {
       var kinds = cloudpopWeb.kinds;
       var buttons = [1, 3, 2];  // DOM's main, auxiliary, secondary: left, middle, right
       var buttonBits = [1, 4, 2];  // the same buttons in a pointer event's buttons
+      // Keys reach the game only while the canvas has focus, and only the game's own: every
+      // other key (Tab, the browser's keys) is the browser's, and Tab leaves the canvas.
       var onKey = function(event) {
         // Alt+Enter switches between full screen and the page, as on the desktop; the game
         // never sees that Enter.
@@ -49,15 +45,17 @@ mergeInto(LibraryManager.library, {
           return;
         }
         var key = cloudpopWeb.virtualKey(event.code);
-        if (key < 0 || event.ctrlKey || event.metaKey) return;
+        if (key < 0 || event.ctrlKey || event.metaKey || event.altKey) return;
         event.preventDefault();
         if (event.repeat) return;
         cloudpopWeb.push(event.type === 'keydown' ? kinds.keyDown : kinds.keyUp, key);
       };
-      window.addEventListener('keydown', onKey);
-      window.addEventListener('keyup', onKey);
-      // The page's pause control: a tap of Escape, as a keyboard gives it.
+      canvas.addEventListener('keydown', onKey);
+      canvas.addEventListener('keyup', onKey);
+      // The page's pause control: a tap of Escape, as a keyboard gives it, in the frames where
+      // the game offers it (cloudpop_web_offer_pause).
       Module.pressEscape = function() {
+        if (!cloudpopWeb.pauseOffered) return;
         var escape = cloudpopWeb.virtualKey('Escape');
         cloudpopWeb.push(kinds.keyDown, escape);
         cloudpopWeb.push(kinds.keyUp, escape);
@@ -123,8 +121,10 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('pointerup', releaseAll);
       window.addEventListener('pointercancel', releaseAll);
       canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
-      window.addEventListener('blur', function() { cloudpopWeb.push(kinds.focusLost); });
-      window.addEventListener('focus', function() { cloudpopWeb.push(kinds.focusGained); });
+      // Keys held as the canvas loses focus (to the page's controls, or the window's) are let go:
+      // their releases go elsewhere.
+      canvas.addEventListener('blur', function() { cloudpopWeb.push(kinds.focusLost); });
+      canvas.addEventListener('focus', function() { cloudpopWeb.push(kinds.focusGained); });
     },
     // Resolves at once while the page is shown, else once it is shown again: a hidden page
     // runs nothing at all.
@@ -291,8 +291,12 @@ mergeInto(LibraryManager.library, {
 
   cloudpop_web_pointer_visible: function(visible) {
     Module.canvas.style.cursor = visible ? '' : 'none';
-    // The page shows its pause control while the game hides the pointer to aim.
-    if (Module.onPointerVisible) Module.onPointerVisible(visible !== 0);
+  },
+
+  cloudpop_web_offer_pause__deps: ['$cloudpopWeb'],
+  cloudpop_web_offer_pause: function(offered) {
+    cloudpopWeb.pauseOffered = offered !== 0;
+    if (Module.onPauseOffered) Module.onPauseOffered(cloudpopWeb.pauseOffered);
   },
 
   cloudpop_web_open_url: function(url) {

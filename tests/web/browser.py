@@ -62,13 +62,22 @@ def chromium_path():
     return None
 
 
+class Stalled:
+    """A file whose download stalls: its first bytes are sent, announced as `length` bytes, and
+    then nothing more while the server lives."""
+
+    def __init__(self, first_bytes, length):
+        self.first_bytes, self.length = first_bytes, length
+
+
 class PageServer:
     """Serves a folder on 127.0.0.1 at a free port (or at `port`, to serve another folder at an
     address the browser knows), counting the bytes of every file sent. `served` gives other bytes
-    for some file names (None: not found)."""
+    for some file names (None: not found; a Stalled: a download that stalls)."""
 
     def __init__(self, folder, served=None, port=0):
         self.sent = {}
+        self.closing = threading.Event()
         served = served or {}
         server = self
 
@@ -85,6 +94,13 @@ class PageServer:
                     return None
                 self.send_response(200)
                 self.send_header("Content-Type", self.guess_type(name))
+                if isinstance(served[name], Stalled):
+                    self.send_header("Content-Length", str(served[name].length))
+                    self.end_headers()
+                    self.wfile.write(served[name].first_bytes)
+                    self.wfile.flush()
+                    server.closing.wait()
+                    return None
                 self.send_header("Content-Length", str(len(served[name])))
                 self.end_headers()
                 return io.BytesIO(served[name])
@@ -97,8 +113,13 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", port), functools.partial(Handler, directory=folder))
+        class Server(http.server.ThreadingHTTPServer):
+            def handle_error(self, request, client_address):
+                # A page that stops a download (or goes away) closes its connection midway.
+                if not isinstance(sys.exc_info()[1], ConnectionError):
+                    super().handle_error(request, client_address)
+
+        self.httpd = Server(("127.0.0.1", port), functools.partial(Handler, directory=folder))
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     @property
@@ -110,6 +131,7 @@ class PageServer:
         return self
 
     def __exit__(self, *exc):
+        self.closing.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 
@@ -322,9 +344,24 @@ class Browser:
         self.touch("touchStart", (x, y, 0))
         self.touch("touchEnd")
 
-    def key(self, kind, key, code, virtual_key):
+    def key(self, kind, key, code, virtual_key, modifiers=0, text=None):
+        """A key event; `modifiers` as DevTools counts them (Alt 1, Ctrl 2, Meta 4, Shift 8), and
+        `text` the characters a keyDown types (a button takes Enter only with its text)."""
+        params = {"text": text} if text is not None else {}
         self.send("Input.dispatchKeyEvent", type=kind, key=key, code=code,
-                  windowsVirtualKeyCode=virtual_key)
+                  windowsVirtualKeyCode=virtual_key, modifiers=modifiers, **params)
+
+    def press(self, key, code, virtual_key, modifiers=0, text=None):
+        self.key("keyDown", key, code, virtual_key, modifiers, text)
+        self.key("keyUp", key, code, virtual_key, modifiers)
+
+    def accessible_nodes(self):
+        """What a screen reader is given of the page: (role, name, {property: value}) of every
+        node of the accessibility tree that is not ignored."""
+        self.send("Accessibility.enable")
+        return [(node.get("role", {}).get("value"), node.get("name", {}).get("value", ""),
+                 {p["name"]: p["value"].get("value") for p in node.get("properties", [])})
+                for node in self.send("Accessibility.getFullAXTree")["nodes"] if not node.get("ignored")]
 
     def console_messages(self):
         with self.lock:

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The web build of the game in headless Chromium, driven like a player through the DevTools
 protocol, on a 1000 x 700 page served from 127.0.0.1: the logo splash, the title menu (checked
-against the menu picture, letterboxed on the page), a click on Play, the briefing, a level with
-balloons and the crosshair following the pointer, a hidden page that stops drawing, Escape to the
+against the menu picture, letterboxed on the page), the browser's keys left to the browser (Tab
+leaving the canvas, which shows a focus ring when the keyboard brings it back), a click on Play,
+the briefing started by Enter, a level with balloons and the crosshair following the pointer, a hidden page that stops drawing, Escape to the
 pause screen, the BUY NOW! link in a new tab, the close box ending the game and the page's offer
-to play again. Screenshots are kept in OUTPUT_DIR.
+to play again, taken from the keyboard. Screenshots are kept in OUTPUT_DIR.
 
 Usage: game_in_browser.py PAGE_DIR ASSETS_DIR OUTPUT_DIR
 Exit status 77 (skipped) without Chromium.
@@ -87,6 +88,33 @@ CONTROLS_ON_PICTURE = """
   }).map(element => element.id);
 })()
 """
+
+
+# Every key event that reaches the window until KEYS_SEEN_END, as [code, whether the page took it
+# from the browser]; the test's own handler then keeps the browser from acting on it (F5 would
+# reload), Tab apart.
+KEYS_SEEN = """
+(() => {
+  window.keysSeen = [];
+  window.seeKey = event => {
+    keysSeen.push([event.code, event.defaultPrevented]);
+    if (event.code !== 'Tab') event.preventDefault();
+  };
+  window.addEventListener('keydown', seeKey);
+  return true;
+})()
+"""
+KEYS_SEEN_END = "(window.removeEventListener('keydown', seeKey), keysSeen)"
+
+# Keys that are the browser's (key, code, Windows virtual-key code, modifiers): none is taken by
+# the page.
+BROWSER_KEYS = [("F5", "F5", 116, 0), ("F11", "F11", 122, 0), (" ", "Space", 32, 0),
+                ("ArrowLeft", "ArrowLeft", 37, 0), ("a", "KeyA", 65, 0),
+                ("ArrowLeft", "ArrowLeft", 37, 1), ("Escape", "Escape", 27, 1)]
+
+FOCUS_RING = (0x66, 0xaa, 0xff)  # the page's focus ring, #6af
+
+ACTIVE = "document.activeElement && document.activeElement.id"
 
 
 class Picture:
@@ -174,6 +202,38 @@ def main():
                           % (shown, menu_pixel[:3]))
         print("title menu: matches menu.jpg, letterboxed in the %dx%d page" % (WIDTH, HEIGHT))
 
+        # For screen readers and search: the canvas named as the game, the page described.
+        named = [name for role, name, _ in chromium.accessible_nodes() if role == "application"]
+        description = chromium.evaluate("(m => m && m.content)(document.querySelector('meta[name=description]'))")
+        if not named or "Cloudpop" not in named[0] or not description:
+            raise Failure("the canvas is not named as the game (%s), or the page has no description (%r)"
+                          % (named, description))
+        print("accessible: the canvas is %r; described as %r" % (named[0], description))
+
+        # The browser's keys reach the browser; Tab leaves the canvas for the page's control, and
+        # Shift+Tab brings the keyboard back to the canvas, which shows its ring.
+        chromium.evaluate(KEYS_SEEN)
+        if chromium.evaluate(ACTIVE) != "game":
+            raise Failure("the canvas does not have the focus on the menu, %r does" % chromium.evaluate(ACTIVE))
+        for key in BROWSER_KEYS:
+            chromium.press(*key)
+        chromium.press("Tab", "Tab", 9)
+        chromium.wait_for("%s === 'full-screen'" % ACTIVE, "Tab to move the focus to Full screen", 10)
+        chromium.press("Tab", "Tab", 9, 8)
+        chromium.wait_for("%s === 'game'" % ACTIVE, "Shift+Tab to bring the focus back", 10)
+        taken = [code for code, prevented in chromium.evaluate(KEYS_SEEN_END) if prevented]
+        if taken:
+            raise Failure("the page took the browser's keys %s" % taken)
+        # The ring along the picture's top edge, where the menu is sky.
+        _, _, rows = chromium.screenshot(os.path.join(out, "focus.png"))
+        ring = rows[1][int(picture.left + 400 * picture.scale)]
+        if sum(abs(a - b) for a, b in zip(ring, FOCUS_RING)) > 30:
+            raise Failure("the canvas focused from the keyboard shows no focus ring: %s at its edge" % (ring,))
+        if chromium.evaluate("document.body.dataset.state") != "playing" or difference("menu.jpg") > 4:
+            raise Failure("the browser's keys changed the game")
+        print("keys: %s left to the browser, Tab to Full screen and back, the canvas's ring %s"
+              % (", ".join(k[1] + ("+Alt" if k[3] & 1 else "") for k in BROWSER_KEYS), ring))
+
         # A click on Play, at the page position of the button: the briefing, black with its text.
         chromium.click(*page_point(651, 475))
         chromium.wait_for(
@@ -184,8 +244,11 @@ def main():
             raise Failure("the pointer shows over the briefing")
         print("briefing: shown after the click on Play, the pointer hidden (%.0f from the sky)" % dark)
 
-        # A click starts the level: the sky, balloons over it, the crosshair on the pointer.
-        chromium.click(*page_point(400, 300))
+        # Enter, the game's own key, starts the level: the sky, balloons over it, the crosshair
+        # on the pointer.
+        chromium.key("keyDown", "Enter", "Enter", 13, text="\r")
+        wait_for_picture("clouds2.jpg", "Enter to start the level", 45, area=(0, 60, 800, 600))
+        chromium.key("keyUp", "Enter", "Enter", 13)
         wait_for_picture("clouds2.jpg", "the level's sky", 45, area=(0, 60, 800, 600))
         balloons = chromium.wait_for(
             "%s('clouds2.jpg', 0, 60, 800, 600).then(d => d > 3 && d)" % DIFFERENCE,
@@ -243,9 +306,16 @@ def main():
                                  "document.getElementById('game').hidden"):
             raise Failure("after the game the page shows no offer to play again")
         chromium.screenshot(os.path.join(out, "ended.png"))
-        chromium.evaluate("document.getElementById('again').click()")
+        # The end announced: its words in a live region.
+        live = [(role, props) for role, _, props in chromium.accessible_nodes() if props.get("live") == "polite"]
+        texts = [name for role, name, _ in chromium.accessible_nodes() if role == "StaticText"]
+        if not live or "Thanks for playing Cloudpop." not in texts:
+            raise Failure("the end of the game is not announced: live regions %s, texts %s" % (live, texts))
+        if chromium.evaluate(ACTIVE) != "again":
+            raise Failure("after the game the keyboard is not on Play again but on %r" % chromium.evaluate(ACTIVE))
+        chromium.press("Enter", "Enter", 13, text="\r")
         wait_for_picture("logo.png", "the splash of a new game", 12)
-        print("close box: the game ended, the page offered to play again and started a new game")
+        print("close box: the game ended, the page offered to play again, and Enter started a new game")
         print("downloaded: %s" % ", ".join("%s %d bytes" % item for item in sorted(server.sent.items())))
     print("PASS")
     return 0

@@ -3,8 +3,10 @@
 secure context): DevTools reports no installability errors and the manifest's icons load; after a
 first load the service worker keeps the page's files, each as built, and nothing else the page
 fetches; with the server gone and the network emulated offline a reload plays from the splash to
-the title menu; a new build served over the old one replaces every kept file once the old build's
-page has closed, and plays offline in its turn. Screenshots are kept in OUTPUT_DIR.
+the title menu; a new build served over the old one is announced by the page's control for a new
+version (idle while a level is played), which switches to it at once: it replaces every kept file
+and plays offline in its turn; and two builds at two paths of one site keep their offline copies
+apart, both playing offline. Screenshots are kept in OUTPUT_DIR.
 
 Usage: offline_in_browser.py PAGE_DIR ASSETS_DIR SOURCE_DIR OUTPUT_DIR
 Exit status 77 (skipped) without Chromium.
@@ -20,7 +22,7 @@ import tempfile
 
 import browser
 from browser import Failure
-from game_in_browser import DIFFERENCE, make_site
+from game_in_browser import DIFFERENCE, Picture, make_site
 
 # Every cache of the page's origin: {cache name: {path: SHA-256 of the kept response}}.
 CACHES = """
@@ -49,6 +51,10 @@ GRID = """
 })()
 """
 
+NEW_VERSION_SHOWN = "document.getElementById('new-version').checkVisibility({visibilityProperty: true})"
+MENU = "document.body.dataset.state === 'playing' && %s('menu.jpg', 0, 0, 800, 600).then(d => d < 4)" % DIFFERENCE
+# The canvas's grid (GRID) the same as a grid taken before.
+SAME_GRID = "(grid => grid.every((v, i) => Math.abs(v - %s[i]) <= 2))(%s)"
 MARK = "performance.getEntriesByName('cloudpop-first-picture').length > 0"
 ANOTHER_BUILD = "<!-- another build of the page -->"
 
@@ -77,17 +83,27 @@ def another_build(page_dir, source_dir):
 
 
 def check_kept(chromium, page_dir, what):
-    """One cache, holding exactly the build's files as built."""
-    files = build_files(page_dir)
+    """One cache, holding exactly the build's files as built; its name."""
     kept = chromium.evaluate(CACHES)
-    want = {"/" + name: digest for name, digest in files.items()}
-    if len(kept) != 1 or list(kept.values())[0] != want:
+    if len(kept) != 1:
+        raise Failure("%s: the caches are %s, not one" % (what, sorted(kept)))
+    return check_cache(kept, page_dir, "/", what)
+
+
+def check_cache(kept, page_dir, path, what):
+    """Of the caches `kept`, exactly one holds files under `path`: the build's files, as built.
+    Its name."""
+    files = build_files(page_dir)
+    want = {path + name: digest for name, digest in files.items()}
+    mine = {name: paths for name, paths in kept.items()
+            if any(p.startswith(path) for p in paths)}
+    if len(mine) != 1 or list(mine.values())[0] != want:
         raise Failure("%s: the caches hold %s, not the build's %s" % (what, kept, sorted(want)))
     for name, digest in files.items():
         with open(os.path.join(page_dir, name), "rb") as built:
             if hashlib.sha256(built.read()).hexdigest() != digest:
                 raise Failure("%s: the service worker lists %s as %s, not as built" % (what, name, digest))
-    return list(kept)[0]
+    return list(mine)[0]
 
 
 def offline(chromium, is_offline):
@@ -101,12 +117,38 @@ def play_offline(chromium, menu, out, name):
     chromium.send("Page.reload")
     chromium.wait_for(MARK, "the splash offline")
     chromium.screenshot(os.path.join(out, name + "-splash.png"))
-    chromium.wait_for("(grid => grid.every((v, i) => Math.abs(v - %s[i]) <= 2))(%s)" % (menu, GRID),
-                      "the title menu offline")
+    chromium.wait_for(SAME_GRID % (menu, GRID), "the title menu offline")
     chromium.screenshot(os.path.join(out, name + "-menu.png"))
     # Past the browser's own HTTP cache: only the worker could serve it.
     if chromium.evaluate("fetch('reference/logo.png', {cache: 'no-store'}).then(() => true, () => false)"):
         raise Failure("%s: a file that is not the page's was served offline" % name)
+
+
+def two_paths(page_dir, new_build, menu, out):
+    """Two builds at /stable/ and /beta/ of one site: each keeps its own offline copy, and both
+    play offline."""
+    site = tempfile.mkdtemp(prefix="cloudpop-two-paths-")
+    os.symlink(page_dir, os.path.join(site, "stable"))
+    os.symlink(new_build, os.path.join(site, "beta"))
+    with browser.Browser(1000, 700) as chromium:
+        chromium.send("Network.enable")
+        with browser.PageServer(site) as server:
+            for path in ("stable/", "beta/"):
+                chromium.navigate(server.url + path)
+                chromium.wait_for(SAME_GRID % (menu, GRID), "the title menu at /%s" % path)
+                chromium.wait_for("navigator.serviceWorker.ready.then(r => r.active.state === 'activated')",
+                                  "the service worker of /%s" % path)
+            kept = chromium.evaluate(CACHES)
+            check_cache(kept, page_dir, "/stable/", "/stable/ beside /beta/")
+            check_cache(kept, new_build, "/beta/", "/beta/ beside /stable/")
+            offline(chromium, True)
+        for path, build in (("stable/", page_dir), ("beta/", new_build)):
+            chromium.navigate(server.url + path)
+            chromium.wait_for(SAME_GRID % (menu, GRID), "the title menu of /%s offline" % path)
+            if (ANOTHER_BUILD in chromium.evaluate("document.documentElement.outerHTML")) != (build == new_build):
+                raise Failure("offline, /%s is the other path's build" % path)
+            chromium.screenshot(os.path.join(out, "two-paths-%s.png" % path.strip("/")))
+    print("two paths: /stable/ and /beta/ each keep their own build (%s), both play offline" % sorted(kept))
 
 
 def main():
@@ -155,30 +197,45 @@ def main():
         print("offline: the reload plays from the splash to the title menu")
 
         # A new build served where the old one was: installed beside the old one while the old
-        # page runs, then alone once the old page has closed.
+        # page runs, and offered by the page's control, but not in the middle of a level.
         new_build = another_build(page_dir, source_dir)
         with browser.PageServer(new_build, port=port):
             offline(chromium, False)
             chromium.send("Page.reload")
             chromium.wait_for("navigator.serviceWorker.getRegistration().then(r => r && r.waiting !== null)",
                               "the new build's worker to be installed")
-            chromium.replace_tab()
-            # The old build's worker gives way once its page is gone for good, which the browser
-            # learns a little after the tab has closed: a page loaded before would still be its.
-            chromium.send("ServiceWorker.enable")
-            chromium.wait_for_event(
-                lambda event: event.get("method") == "ServiceWorker.workerVersionUpdated"
-                and any(version["status"] == "redundant" for version in event["params"]["versions"]),
-                "the old build's worker to give way", 60)
-            chromium.send("Network.enable")
-            chromium.navigate(url)
+            chromium.wait_for(MENU, "the title menu of the old build")
+            chromium.wait_for(NEW_VERSION_SHOWN, "the control for the new version", 20)
+            chromium.screenshot(os.path.join(out, "new-version.png"))
+            picture = Picture(chromium)
+            chromium.click(*picture.page_point(651, 475))
+            chromium.wait_for("%s('menu.jpg', 0, 0, 800, 600).then(d => d > 40)" % DIFFERENCE, "the briefing", 30)
+            chromium.click(*picture.page_point(400, 300))
+            chromium.wait_for("cloudpopWeb.pauseOffered", "the level", 30)
+            chromium.wait_for("new Promise(r => setTimeout(() => r(true), 300))", "a moment of the level")
+            if chromium.evaluate(NEW_VERSION_SHOWN):
+                raise Failure("the control for the new version shows while a level is played")
+            chromium.screenshot(os.path.join(out, "new-version-level.png"))
+            chromium.press("Escape", "Escape", 27)
+            chromium.wait_for(NEW_VERSION_SHOWN, "the control for the new version on the pause screen", 20)
+            if ANOTHER_BUILD in chromium.evaluate("document.documentElement.outerHTML"):
+                raise Failure("the new build took over before it was asked to")
+            control = chromium.evaluate("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                                        "(document.getElementById('new-version').getBoundingClientRect())")
+            chromium.click(*control)
+            chromium.wait_for("document.documentElement.outerHTML.includes(%r)" % ANOTHER_BUILD,
+                              "the new build's page after the control", 30)
+            chromium.wait_for(MENU, "the title menu of the new build")
             chromium.wait_for("caches.keys().then(k => k.length === 1 && k[0] !== %r)" % first,
                               "the old build's files to go")
             second = check_kept(chromium, new_build, "after a new build")
         play_offline(chromium, menu, out, "new-build-offline")
         if ANOTHER_BUILD not in chromium.evaluate("document.documentElement.outerHTML"):
             raise Failure("offline after a new build, the page is the old one")
-        print("new build: %s replaced by %s, every file the new build's; it plays offline" % (first, second))
+        print("new build: announced (not in a level), switched to at once; %s replaced by %s, every file"
+              " the new build's; it plays offline" % (first, second))
+
+    two_paths(page_dir, new_build, menu, out)
     print("PASS")
     return 0
 

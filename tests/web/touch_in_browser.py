@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The page played by touch, as on a phone: headless Chromium with a phone's metrics (844 x 390
-CSS pixels, three device pixels to one, a touch screen), driven by DevTools' touch events. A tap
-on Play, a tap through the briefing, a balloon shot by a tap (the score changes), the crosshair
+CSS pixels, three device pixels to one, a touch screen), driven by DevTools' touch events. The
+pause control acting only in a level (not on the splash, where a tap on its place ends nothing,
+nor on the title menu or the briefing), the Full screen control never moving; a tap on Play, a
+tap through the briefing, a balloon shot by a tap (the score changes), the crosshair
 dragged by a finger, ten taps in a second with no zoom or scroll, two fingers lifting in either
 order without a held button, the pause control showing the pause screen; then the phone turned
 to portrait (390 x 844), with its note to turn the device; then a desktop window exactly 4:3
@@ -98,11 +100,22 @@ class Page:
         by_number = {number: name for name, number in names.items()}
         return [(by_number.get(kind, kind), code, x, y) for kind, code, x, y in words]
 
-    def control(self, name):
-        """The centre of a shown page control, or None."""
+    def control(self, name, idle=False):
+        """The centre of a page control shown (or, with `idle`, of its place while it does not
+        act), or None."""
         return self.chromium.evaluate(
-            "(e => e.offsetParent === null ? null : (r => [r.left + r.width / 2, r.top + r.height / 2])"
-            "(e.getBoundingClientRect()))(document.getElementById(%r))" % name)
+            "(e => e.checkVisibility({visibilityProperty: %s}) ? (r => [r.left + r.width / 2, r.top + r.height / 2])"
+            "(e.getBoundingClientRect()) : null)(document.getElementById(%r))"
+            % ("false" if idle else "true", name))
+
+    def check_pause(self, where, shown, full_screen):
+        """The pause control shown or not, the Full screen control at `full_screen`."""
+        pause = self.control("pause")
+        if bool(pause) != shown:
+            raise Failure("the pause control %s on %s" % ("is missing" if shown else "shows", where))
+        if self.control("full-screen") != full_screen:
+            raise Failure("the Full screen control moved from %s to %s on %s"
+                          % (full_screen, self.control("full-screen"), where))
 
 
 def presses(words, kind):
@@ -122,28 +135,49 @@ def check_one_press(words, what, at):
 def play_on_phone(page, server):
     chromium = page.chromium
     chromium.navigate(server.url)
+    # The splash: no pause control, and a tap on its place ends nothing (its Escape would have
+    # made the first menu frame quit).
+    # The logo in sight (the black frames before it, as the display's refresh is measured, show
+    # no picture yet).
+    page.wait_for_picture("logo.png", "the logo splash", 20, area=(200, 150, 600, 450))
+    full_screen = page.control("full-screen")
+    page.check_pause("the splash", False, full_screen)
+    place = page.control("pause", idle=True)
+    if place is None:
+        raise Failure("the pause control has no place of its own on the splash")
+    chromium.tap(*place)
+    page.step("phone-splash")
     page.wait_for_picture("menu.jpg", "the title menu", 4)
     chromium.evaluate(RECORD)
+    chromium.wait_for("new Promise(r => setTimeout(() => r(true), 500))", "half a second of the menu")
+    if chromium.evaluate("document.body.dataset.state") != "playing":
+        raise Failure("a tap on the pause control's place on the splash ended the game")
     page.step("phone-title")
-    if page.control("pause"):
-        raise Failure("the pause control shows over the title menu, where Escape would end the game")
+    page.check_pause("the title menu, where Escape would end the game", False, full_screen)
+    print("phone: no pause control on the splash (a tap on its place ends nothing) nor on the menu")
 
-    # A tap on Play: the briefing, and the pause control.
+    # A tap on Play: the briefing, still without the pause control (its Escape would only pause
+    # the level's first frame).
     picture = page.picture()
     chromium.tap(*picture.page_point(651, 475))
     page.wait_for_picture_to_go("menu.jpg", "the menu to go after a tap on Play")
     check_one_press(page.new_words(), "the tap on Play", picture.game_point(*picture.page_point(651, 475)))
-    chromium.wait_for("document.getElementById('pause').offsetParent !== null", "the pause control", 10)
+    chromium.wait_for("new Promise(r => setTimeout(() => r(true), 500))", "half a second of the briefing")
+    page.check_pause("the briefing", False, full_screen)
     page.step("phone-briefing")
-    print("phone: a tap on Play shows the briefing and the pause control")
+    print("phone: a tap on Play shows the briefing, without the pause control")
 
-    # A tap through the briefing: the level.
+    # A tap through the briefing: the level, and the pause control.
     chromium.tap(*picture.page_point(400, 300))
     page.wait_for_picture("clouds2.jpg", "the level's sky", 45, area=(0, 60, 800, 600))
     chromium.wait_for("%s('clouds2.jpg', 0, 60, 800, 600).then(d => d > 3 && d)" % DIFFERENCE,
                       "balloons over the sky")
+    chromium.wait_for("document.getElementById('pause').checkVisibility({visibilityProperty: true})",
+                      "the pause control in the level", 10)
+    page.check_pause("the level", True, full_screen)
     page.new_words()
     page.step("phone-level")
+    print("phone: the pause control in the level, the Full screen control where it was at %s" % full_screen)
 
     # A balloon shot by a tap: the score changes.
     for attempt in range(1, 21):
@@ -214,7 +248,8 @@ def play_on_phone(page, server):
     words = page.new_words()
     if [w[:2] for w in words if w[0].startswith("key")] != [("keyDown", ESCAPE), ("keyUp", ESCAPE)]:
         raise Failure("the pause control gave the game %s, not a tap of Escape" % words)
-    chromium.wait_for("document.getElementById('pause').offsetParent === null", "the pause control to go", 10)
+    chromium.wait_for("!document.getElementById('pause').checkVisibility({visibilityProperty: true})",
+                      "the pause control to go", 10)
     page.step("phone-pause")
     print("phone: the pause control gives the game Escape: the pause screen")
 

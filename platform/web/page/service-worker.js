@@ -6,8 +6,10 @@
 var BUILD = '@CLOUDPOP_BUILD@';
 var FILES = {
 @CLOUDPOP_FILES@};
-var CACHE = 'cloudpop-' + BUILD;
-var CACHE_PREFIX = 'cloudpop-';
+// The caches of this page, named by its scope: builds at two paths of one site (say /stable/
+// and /beta/) keep their own, and each build of a page its own.
+var CACHE_PREFIX = 'cloudpop ' + self.registration.scope + ' ';
+var CACHE = CACHE_PREFIX + BUILD;
 
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), function(byte) {
@@ -40,8 +42,12 @@ self.addEventListener('install', function(event) {
   }));
 });
 
-// Pages of the old build keep the old worker until they close; then this build takes over and
-// the old files go, whole.
+// Pages of the old build keep the old worker until they close, or until one of them asks this
+// build to take over (the page's control for a new version); then the old files go, whole.
+self.addEventListener('message', function(event) {
+  if (event.data === 'take over') self.skipWaiting();
+});
+
 self.addEventListener('activate', function(event) {
   event.waitUntil(caches.keys().then(function(names) {
     return Promise.all(names.filter(function(name) {

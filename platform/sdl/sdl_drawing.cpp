@@ -18,6 +18,13 @@ bool Opaque(const Picture& picture) {
   return true;
 }
 
+// Where the cell lands: the handle at (x, y), the cell scaled about it.
+SDL_FRect Target(const SpriteDraw& draw) {
+  const DrawState& state = draw.state;
+  return {draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
+          draw.width * state.scaleX, draw.height * state.scaleY};
+}
+
 }  // namespace
 
 bool SaysOutOfMemory(const char* sdlError) { return std::strcmp(sdlError, "Out of memory") == 0; }
@@ -131,7 +138,8 @@ int SdlDrawing::CreateTexture(const Picture& picture, bool filtered) {
   bool opaque = Opaque(picture);
   SDL_Texture* handle = MakeTextureHandle(picture, filtered, opaque);
   if (handle == nullptr) return -1;
-  textures_.push_back({handle, opaque, filtered, SDL_BLENDMODE_BLEND});
+  textures_.push_back(
+      {handle, opaque, filtered, SDL_BLENDMODE_BLEND, picture.width, picture.height});
   int texture = static_cast<int>(textures_.size()) - 1;
   scaled_.SetPicture(texture, picture, KeepsScaledCells(opaque, filtered));
   return texture;
@@ -163,6 +171,8 @@ void SdlDrawing::Draw(const SpriteDraw& draw) {
   const DrawState& state = draw.state;
   // The mask blend's texture already holds only opaque and clear texels.
   uint8_t alpha = state.blend == BLEND_MASK ? 255 : state.alpha255;
+  if (clear_.pending && CoversFrame(draw, texture, alpha)) clear_.pending = false;
+  FinishClear();
   // An opaque picture at full alpha hides what lies below: copying it gives the same pixels as
   // blending it, at a fraction of the software renderer's cost.
   int blendMode = texture.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -172,9 +182,8 @@ void SdlDrawing::Draw(const SpriteDraw& draw) {
   }
   SDL_SetTextureAlphaMod(texture.handle, alpha);
   SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
-  // The handle lands at (x, y); the cell is scaled about it and turned clockwise about it.
-  SDL_FRect target{draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
-                   draw.width * state.scaleX, draw.height * state.scaleY};
+  // The cell is turned clockwise about its handle.
+  SDL_FRect target = Target(draw);
   if (state.rotation == 0.0f) {
     // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
     int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
@@ -201,10 +210,28 @@ void SdlDrawing::SetClearColour(uint8_t r, uint8_t g, uint8_t b) {
   clearBlue_ = b;
 }
 
-void SdlDrawing::Clear() {
+void SdlDrawing::Clear() { clear_ = {true, clearRed_, clearGreen_, clearBlue_}; }
+
+void SdlDrawing::FinishClear() {
+  if (!clear_.pending) return;
+  clear_.pending = false;
   DrawOnCanvas();
-  SDL_SetRenderDrawColor(renderer_, clearRed_, clearGreen_, clearBlue_, 255);
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
   SDL_RenderClear(renderer_);
+}
+
+bool SdlDrawing::CoversFrame(const SpriteDraw& draw, const Texture& texture, uint8_t alpha) const {
+  // Only a target of the picture's own size has no bars that the clear would colour too.
+  const DrawState& state = draw.state;
+  if (!drawnAtGameSize_ || !texture.opaque || alpha != 255 || state.rotation != 0.0f) return false;
+  bool cellInTexture = draw.srcX >= 0 && draw.srcY >= 0 && draw.width > 0 && draw.height > 0 &&
+                       draw.srcX + draw.width <= texture.width &&
+                       draw.srcY + draw.height <= texture.height;
+  // The sprite's place and size in whole pixels, as the software renderer takes them.
+  SDL_FRect target = Target(draw);
+  int x = static_cast<int>(target.x), y = static_cast<int>(target.y);
+  int w = static_cast<int>(target.w), h = static_cast<int>(target.h);
+  return cellInTexture && x <= 0 && y <= 0 && x + w >= width_ && y + h >= height_;
 }
 
 void SdlDrawing::Present(bool waitForSync) {
@@ -212,6 +239,7 @@ void SdlDrawing::Present(bool waitForSync) {
     SDL_RenderSetVSync(renderer_, waitForSync ? 1 : 0);
     vsync_ = waitForSync;
   }
+  FinishClear();
   if (frameOnCanvas_) {
     DrawOnWindow();
     ClearBars();

@@ -34,6 +34,9 @@ class SdlDrawing {
   // The colour frames are cleared to, and the letterbox bars with them: kept even while nothing is
   // drawn.
   void SetClearColour(uint8_t r, uint8_t g, uint8_t b);
+  // Clears the frame to the clear colour, as late as the next draw or present: a frame that begins
+  // with an opaque picture over all of it is not cleared at all, as nothing of the clear would
+  // show.
   void Clear();
   void Present(bool waitForSync);
   // Where a point of the game's picture shows in the window, in window pixels.
@@ -53,6 +56,8 @@ class SdlDrawing {
   // the window's only while the window is the target.
   void DrawOnWindow();
   void DrawOnCanvas();
+  // Does the clear still pending, before anything else is drawn or the frame is presented.
+  void FinishClear();
   // Clears the letterbox bars where the window does not keep them from the frame before.
   void ClearBars();
   // The format the renderer copies a picture from fastest: the window's own for an opaque picture
@@ -72,8 +77,11 @@ class SdlDrawing {
     bool opaque;    // every texel has alpha 255
     bool filtered;  // scaled with linear filtering
     int blendMode;  // the SDL_BlendMode last set on the handle
+    int width, height;
   };
   std::vector<Texture> textures_;
+  // Whether the draw puts an opaque texel on every pixel of the frame's target.
+  bool CoversFrame(const SpriteDraw& draw, const Texture& texture, uint8_t alpha) const;
   ScaledSprites scaled_;
   bool softwareRenderer_ = false;
   // The frame is drawn one game pixel to one pixel of the target: a sprite's size is its size on
@@ -93,4 +101,8 @@ class SdlDrawing {
     uint8_t r, g, b;
   } barsCleared_{};  // the window size and colour of the letterbox bars last cleared
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
+  struct {
+    bool pending;
+    uint8_t r, g, b;
+  } clear_{};  // the clear asked for and not yet done, in the colour asked for
 };

@@ -54,6 +54,13 @@ class SdlRenderer : public ::testing::Test {
     SDL_RenderReadPixels(backend_->Drawing().Renderer(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
     return {rgba[0], rgba[1], rgba[2]};
   }
+  // The whole frame as drawn so far, RGBA.
+  static std::vector<uint8_t> Frame() {
+    std::vector<uint8_t> shown(800 * 600 * 4);
+    SDL_RenderReadPixels(backend_->Drawing().Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                         shown.data(), 800 * 4);
+    return shown;
+  }
   static inline SdlBackend* backend_ = nullptr;
 };
 
@@ -120,6 +127,52 @@ TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneH
   SetDrawAlpha(0.5f);  // 160/255 of 127/255 falls below one half
   DrawSprite(translucent, 300.0f, 100.0f, 0);
   EXPECT_PIXEL(317, 105, Rgb{0, 0, 255});
+}
+
+// A clear is left undone only where the frame's first draw hides all of it: a frame that begins
+// with any other draw shows what clearing first shows, pixel for pixel.
+TEST_F(SdlRenderer, AClearIsLeftUndoneOnlyUnderAnOpaquePictureOverTheWholeFrame) {
+  std::vector<uint8_t> sky = Fill(800, 600, 90, 140, 230);
+  TImage* opaque = Load(EncodePng(800, 600, sky), 0);
+  sky[(599 * 800 + 799) * 4 + 3] = 0;  // one clear texel in its corner
+  TImage* holed = Load(EncodePng(800, 600, sky), 0);
+  TImage* stain = Load(EncodePng(2, 2, Fill(2, 2, 255, 0, 255)), 0);
+  TImage* nothing = Load(EncodePng(1, 1, Fill(1, 1, 0, 0, 0, 0)), 0);
+  ASSERT_TRUE(opaque && holed && stain && nothing);
+  struct Case {
+    const char* what;
+    TImage* image;
+    float x, y, scaleX, scaleY, rotation, alpha;
+  };
+  const Case cases[] = {
+      {"covering", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"scaled over it", opaque, -150.0f, -30.5f, 1.5f, 1.5f, 0.0f, 1.0f},
+      {"a column short on the left", opaque, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"a row short at the top", opaque, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"a row short at the foot", opaque, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"a column short on the right", opaque, 0.0f, 0.0f, 0.999f, 1.0f, 0.0f, 1.0f},
+      {"translucent", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.99f},
+      {"turned", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 1.0f},
+      {"with a clear texel", holed, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    auto frame = [&](bool clearedFirst) {
+      SetDrawAlpha(1.0f);
+      SetDrawRotation(0.0f);
+      SetDrawScale(400.0f, 300.0f);
+      DrawSprite(stain, 0.0f, 0.0f, 0);  // what the frame before left
+      SetClearColor(0, 0, 200);
+      ClearScreen();
+      SetDrawScale(1.0f, 1.0f);
+      if (clearedFirst) DrawSprite(nothing, 0.0f, 0.0f, 0);  // a draw that hides nothing
+      SetDrawScale(c.scaleX, c.scaleY);
+      SetDrawRotation(c.rotation);
+      SetDrawAlpha(c.alpha);
+      DrawSprite(c.image, c.x, c.y, 0);
+      return Frame();
+    };
+    EXPECT_TRUE(frame(false) == frame(true)) << c.what;
+  }
 }
 
 // A picture made anew with other texels shows them, whether it becomes opaque (kept then in the

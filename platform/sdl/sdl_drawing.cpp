@@ -187,13 +187,15 @@ void SdlDrawing::Draw(const SpriteDraw& draw) {
   if (state.rotation == 0.0f) {
     // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
     int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
-    SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND && drawnAtGameSize_
-                              ? scaled_.Handle(draw.texture, source, width, height)
-                              : nullptr;
-    if (scaled != nullptr) {
-      SDL_SetTextureAlphaMod(scaled, alpha);
-      SDL_FRect placed{target.x, target.y, static_cast<float>(width), static_cast<float>(height)};
-      SDL_RenderCopyF(renderer_, scaled, nullptr, &placed);
+    KeptCell kept = blendMode == SDL_BLENDMODE_BLEND && drawnAtGameSize_
+                        ? scaled_.Handle(draw.texture, source, width, height)
+                        : KeptCell{};
+    if (kept.handle != nullptr) {
+      // Only the visible box is blended, from where it lies in the cell placed in whole pixels.
+      SDL_SetTextureAlphaMod(kept.handle, alpha);
+      SDL_Rect placed{static_cast<int>(target.x) + kept.x, static_cast<int>(target.y) + kept.y,
+                      kept.w, kept.h};
+      SDL_RenderCopy(renderer_, kept.handle, nullptr, &placed);
       return;
     }
     SDL_RenderCopyF(renderer_, texture.handle, &source, &target);

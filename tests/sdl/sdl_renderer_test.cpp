@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "sdl/sdl_backend.h"
 #include "sdl/sdl_renderer_choice.h"
+#include "sdl/texels.h"
 #include "test_pictures.h"
 
 namespace {
@@ -241,6 +242,73 @@ TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
     std::vector<uint8_t> afresh = frame(fresh, scale);
     for (int i = 0; i < 3; ++i)
       expectAlike(frame(kept, scale), afresh, ("frame " + std::to_string(i)).c_str());
+  }
+}
+
+// A kept cell is blended by its visible box alone: the frame shows what blending the whole scaled
+// cell shows, at every size and place, on the screen's edges too, translucent or not.
+TEST_F(SdlRenderer, AKeptCellDrawnByItsVisibleBoxShowsWhatTheWholeCellShows) {
+  // Two cells of 40 x 30; the second holds a soft-edged disc of changing colour with clear
+  // texels all round it, as a balloon's cell does.
+  Picture strip;
+  strip.width = 80;
+  strip.height = 30;
+  strip.hasAlpha = true;
+  strip.rgba.assign(80 * 30 * 4, 0);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 40; x < 80; ++x) {
+      int dx = x - 61, dy = y - 14, reach = dx * dx * 4 + dy * dy * 9;  // off centre, oval
+      uint8_t* texel = &strip.rgba[(y * 80 + x) * 4];
+      texel[0] = static_cast<uint8_t>(x * 3);
+      texel[1] = static_cast<uint8_t>(y * 8);
+      texel[2] = 180;
+      texel[3] = reach < 900 ? 255 : reach < 1400 ? static_cast<uint8_t>((1400 - reach) / 2) : 0;
+    }
+  }
+  int texture = backend_->CreateTexture(strip, false);
+  ASSERT_GE(texture, 0);
+  std::vector<uint32_t> texels = TexturePixels(strip, kTextureFormat);
+  SDL_Renderer* renderer = backend_->Drawing().Renderer();
+  TImage* nothing = Load(EncodePng(1, 1, Fill(1, 1, 0, 0, 0, 0)), 0);
+  ASSERT_NE(nothing, nullptr);
+  struct Case {
+    float x, y, scaleX, scaleY;
+    uint8_t alpha;
+  };
+  const Case cases[] = {{300.0f, 200.0f, 1.3f, 1.3f, 255},  {100.4f, 50.7f, 0.5f, 0.5f, 255},
+                        {-12.7f, -8.2f, 2.7f, 1.9f, 255},   {790.6f, 595.1f, 3.3f, 3.3f, 160},
+                        {400.0f, -20.5f, 0.37f, 3.1f, 90},  {-0.5f, 300.0f, 1.05f, 0.95f, 255},
+                        {-2.5f, 580.25f, 7.9f, 1.02f, 200}, {700.0f, 100.0f, 0.08f, 0.11f, 255}};
+  for (const Case& c : cases) {
+    SpriteDraw draw{
+        "kept", texture, 1,    40,  0,   40,
+        30,     0.0f,    0.0f, c.x, c.y, DrawState{BLEND_ALPHA, c.alpha, 0.0f, c.scaleX, c.scaleY}};
+    SetClearColor(30, 90, 40);
+    std::vector<uint8_t> kept;
+    for (int frame = 0; frame < 3; ++frame) {  // asked for, made, then drawn as kept
+      ClearScreen();
+      backend_->Draw(draw);
+      kept = Frame();
+      ShowFrame(-1);
+    }
+    // The whole cell scaled as the kept cells are, and blended where SDL places the sprite.
+    int width = static_cast<int>(40 * c.scaleX), height = static_cast<int>(30 * c.scaleY);
+    std::vector<uint32_t> scaled;
+    ScaleNearest(texels, 80, SDL_Rect{40, 0, 40, 30}, width, height, scaled);
+    SDL_Texture* whole =
+        SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    ASSERT_NE(whole, nullptr);
+    SDL_UpdateTexture(whole, nullptr, scaled.data(), width * 4);
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(whole, c.alpha);
+    ClearScreen();
+    DrawSprite(nothing, 0.0f, 0.0f, 0);  // so that the clear is done
+    SDL_FRect placed{c.x, c.y, static_cast<float>(width), static_cast<float>(height)};
+    SDL_RenderCopyF(renderer, whole, nullptr, &placed);
+    EXPECT_TRUE(kept == Frame()) << "at (" << c.x << ", " << c.y << ") scaled " << c.scaleX << " x "
+                                 << c.scaleY << ", alpha " << int{c.alpha};
+    SDL_DestroyTexture(whole);
+    ShowFrame(-1);
   }
 }
 

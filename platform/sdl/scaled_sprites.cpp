@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "nearest_stretch.h"
 #include "texels.h"
 
 namespace {
@@ -28,20 +29,6 @@ SDL_Rect VisibleBox(const std::vector<uint32_t>& texels, int width, int height) 
 }
 
 }  // namespace
-
-// Sampled in 16.16 fixed point, from half a step in, as SDL does.
-void ScaleNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source, int width,
-                  int height, std::vector<uint32_t>& scaled) {
-  scaled.resize(static_cast<size_t>(width) * height);
-  const int stepX = (source.w << 16) / width, stepY = (source.h << 16) / height;
-  uint32_t* out = scaled.data();
-  for (uint32_t y = 0, posY = stepY / 2; y < static_cast<uint32_t>(height); ++y, posY += stepY) {
-    const uint32_t* row = &texels[static_cast<size_t>(source.y + (posY >> 16)) * pitch + source.x];
-    for (uint32_t x = 0, posX = stepX / 2; x < static_cast<uint32_t>(width); ++x, posX += stepX) {
-      *out++ = row[posX >> 16];
-    }
-  }
-}
 
 ScaledSprites::~ScaledSprites() { Clear(); }
 

@@ -11,11 +11,6 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 
-// A cell scaled as SDL's software renderer scales with the nearest texel: the source rectangle of
-// the texels (ARGB, `pitch` texels a row) to width x height, into `scaled`.
-void ScaleNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source, int width,
-                  int height, std::vector<uint32_t>& scaled);
-
 // A scaled cell kept: the texture of its visible box alone (the bounding box of its texels that
 // are not wholly clear), and where the box lies in the cell as drawn. The clear texels outside it
 // would leave the frame as it was, so they are not blended at all.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "nearest_stretch.h"
 #include "sdl_renderer_choice.h"
 #include "texels.h"
 
@@ -62,6 +63,7 @@ void SdlDrawing::MakeCanvas() {
   // scaling it to the window is a plain stretch.
   for (Uint32 format : {SDL_GetWindowPixelFormat(window_), kTextureFormat}) {
     canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    canvasFormat_ = format;
     if (canvas_ != nullptr) break;
   }
   if (canvas_ != nullptr) {
@@ -242,7 +244,7 @@ void SdlDrawing::Present(bool waitForSync) {
     vsync_ = waitForSync;
   }
   FinishClear();
-  if (frameOnCanvas_) {
+  if (frameOnCanvas_ && !StretchCanvas()) {
     DrawOnWindow();
     ClearBars();
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
@@ -250,6 +252,47 @@ void SdlDrawing::Present(bool waitForSync) {
   SDL_RenderPresent(renderer_);
   scaled_.FramePresented();
   ChooseCanvas();
+}
+
+bool SdlDrawing::StretchCanvas() {
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  // The window's pixels in the canvas's format, one to each of the window's points.
+  if (shown == nullptr || shown->format->format != canvasFormat_ ||
+      SDL_BYTESPERPIXEL(canvasFormat_) != 4 || SDL_MUSTLOCK(shown) || shown->w != windowWidth ||
+      shown->h != windowHeight) {
+    return false;
+  }
+  DrawOnWindow();
+  // Where the renderer would scale the picture to: its viewport, whose size SDL takes to the
+  // game's pixels and back in floats, cut toward zero.
+  int left = 0, top = 0, right = 0, bottom = 0;
+  SDL_RenderLogicalToWindow(renderer_, 0.0f, 0.0f, &left, &top);
+  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(width_), static_cast<float>(height_),
+                            &right, &bottom);
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  const int width = static_cast<int>(static_cast<float>(right - left) / scaleX * scaleX);
+  const int height = static_cast<int>(static_cast<float>(bottom - top) / scaleY * scaleY);
+  if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > shown->w ||
+      top + height > shown->h) {
+    return false;
+  }
+  DrawOnCanvas();
+  canvasPixels_.resize(static_cast<size_t>(width_) * height_);
+  if (SDL_RenderReadPixels(renderer_, nullptr, canvasFormat_, canvasPixels_.data(), width_ * 4) !=
+      0) {
+    return false;
+  }
+  DrawOnWindow();
+  ClearBars();
+  SDL_RenderFlush(renderer_);  // the bars are on the window before the picture goes over them
+  const int pitch = shown->pitch / 4;
+  StretchNearest(canvasPixels_.data(), width_, width_, height_,
+                 static_cast<uint32_t*>(shown->pixels) + static_cast<size_t>(top) * pitch + left,
+                 pitch, width, height);
+  return true;
 }
 
 void SdlDrawing::ClearBars() {

@@ -46,6 +46,8 @@ class SdlDrawing {
   // The SDL texture behind a handle from CreateTexture (nullptr for none).
   SDL_Texture* TextureHandle(int texture) const;
   const ScaledSprites& Scaled() const { return scaled_; }
+  // The texture the frame is drawn on before it is scaled to the window (nullptr: none).
+  SDL_Texture* Canvas() const { return canvas_; }
 
  private:
   // Whether the next frame is drawn on the canvas: with the software renderer, whenever the
@@ -58,6 +60,10 @@ class SdlDrawing {
   void DrawOnCanvas();
   // Does the clear still pending, before anything else is drawn or the frame is presented.
   void FinishClear();
+  // Scales the canvas onto the window's pixels itself, each row of the picture once: SDL's own
+  // stretch computes every pixel. False, with nothing done, where the window's pixels are not
+  // the canvas's kind or the picture would not lie wholly within them.
+  bool StretchCanvas();
   // Clears the letterbox bars where the window does not keep them from the frame before.
   void ClearBars();
   // The format the renderer copies a picture from fastest: the window's own for an opaque picture
@@ -94,8 +100,10 @@ class SdlDrawing {
   // than drawing the frame at the game's size and scaling it once: the frame is drawn on this
   // texture of the game's size, then scaled to the window as it is presented.
   SDL_Texture* canvas_ = nullptr;
-  bool frameOnCanvas_ = false;  // the frame being drawn goes to the canvas
-  bool canvasTarget_ = false;   // the renderer's target is the canvas now
+  uint32_t canvasFormat_ = 0;
+  std::vector<uint32_t> canvasPixels_;  // the canvas read back, to be scaled to the window
+  bool frameOnCanvas_ = false;          // the frame being drawn goes to the canvas
+  bool canvasTarget_ = false;           // the renderer's target is the canvas now
   struct {
     int w, h;
     uint8_t r, g, b;

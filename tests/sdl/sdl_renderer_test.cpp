@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform.h"
+#include "sdl/nearest_stretch.h"
 #include "sdl/sdl_backend.h"
 #include "sdl/sdl_renderer_choice.h"
 #include "sdl/texels.h"
@@ -392,6 +393,62 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
   for (int x : {0, 1919})
     EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x << " after a resize";
   EXPECT_NEAR(picturePixel(510, 405)[0], 255, 8);
+}
+
+// The picture scaled to a window of any size shows what SDL's own stretch of it shows, pixel for
+// pixel, bars and all.
+TEST(SdlLetterbox, ThePictureScaledRowByRowShowsWhatSdlsStretchShows) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  SdlBackend backend(SdlOptions{true});
+  std::string error;
+  ASSERT_TRUE(backend.Start(error)) << error;
+  InstallBackend(&backend);
+  OpenScreen(800, 600, 32, 85, 0);
+  // Texels of no pattern, so that every texel sampled shows where it came from.
+  std::vector<uint8_t> noise(800 * 600 * 4);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < noise.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(seed >> 16);
+  }
+  static std::vector<unsigned char> png = EncodePng(800, 600, noise);
+  RegisterAsset("letterbox/noise", png.data(), static_cast<int>(png.size()));
+  TImage* image = LoadSprite("incbin::letterbox/noise", 0);
+  ASSERT_NE(image, nullptr);
+  SDL_Renderer* renderer = backend.Drawing().Renderer();
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  auto shown = [&] {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    return std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(surface->pitch) * surface->h);
+  };
+  SetClearColor(10, 20, 200);
+  for (auto [w, h] : {std::pair{1920, 1080},
+                      {1440, 1080},
+                      {1366, 768},
+                      {1024, 768},
+                      {801, 601},
+                      {1280, 1024},
+                      {2560, 1440},
+                      {1000, 1000},
+                      {3001, 1999},
+                      {700, 500}}) {
+    SDL_SetWindowSize(window, w, h);
+    ShowFrame(-1);  // the frame after it is drawn for the new size
+    ClearScreen();
+    DrawSprite(image, 0.0f, 0.0f, 0);
+    ShowFrame(-1);
+    ASSERT_EQ(SDL_GetWindowSurface(window)->w, w);
+    std::vector<uint8_t> scaledHere = shown();
+    // SDL's own stretch of the same canvas onto the window, over bars cleared as the frame's.
+    ASSERT_NE(backend.Drawing().Canvas(), nullptr);
+    SDL_SetRenderDrawColor(renderer, 10, 20, 200, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, backend.Drawing().Canvas(), nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    EXPECT_TRUE(scaledHere == shown()) << w << " x " << h;
+  }
 }
 
 // OpenGL that the processor draws is known by its renderer's name (GL_RENDERER); the game then

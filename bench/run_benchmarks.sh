@@ -70,6 +70,7 @@ SCRIPT
 echo "cloudpop benchmarks on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start" >&2
 repeat logic 5 "$bench" logic
 repeat render.software.offscreen 3 "${software[@]}" SDL_VIDEODRIVER=offscreen "$bench" render
+repeat render.software.offscreen-1080p 3 "${software[@]}" SDL_VIDEODRIVER=offscreen "$bench" render-1080p
 repeat render.software.x11 3 "${software[@]}" SDL_VIDEODRIVER=x11 "${xvfb[@]}" "$bench" render
 repeat render.opengl.x11 3 "${opengl[@]}" "${xvfb[@]}" "$bench" render
 repeat decode 3 "$bench" decode
@@ -148,7 +149,8 @@ printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..64})" "$(printf -- '-%.0s' {1.
 row "1. game logic, level-5 frame, median" "$(value logic.logic_frame_us_median)" us "<= 10 us" "v <= 10"
 row "   game logic, level-5 frame, p99" "$(value logic.logic_frame_us_p99)" us
 row "2. rendered frame: the software renderer's goals; OpenGL (Mesa in software here) for comparison" "" ""
-for setup in software.offscreen software.x11 opengl.x11; do
+# The bare replay is a bare SDL program drawing the same frame; at 1080p SDL scales its every sprite.
+for setup in software.offscreen software.offscreen-1080p software.x11 opengl.x11; do
   render=render.$setup
   if [[ $setup == software.* ]]; then
     row "   rendered frame ($setup), median" "$(value $render.render_frame_us_median)" us "<= 3922 us (1/3 frame)" "v <= 1000000 / 85 / 3"
@@ -170,6 +172,7 @@ for renderer in default software software-windowed; do
   row "   start to display requested, pictures loaded ($renderer)" "$(value startup.$renderer.startup_display_requested_ms_median)" ms
   row "   start to first presented frame ($renderer)" "$(value startup.$renderer.startup_first_present_ms_median)" ms
   row "   start to OpenScreen's end, after the vsync test ($renderer)" "$(value startup.$renderer.startup_screen_open_ms_median)" ms
+  row "   start to the first picture, the splash's first frame ($renderer)" "$(value startup.$renderer.startup_first_picture_ms_median)" ms
 done
 row "4. heap allocations a frame beyond new shots (logic)" "$(value logic.logic_allocs_beyond_shots_per_frame)" "" "0" "v == 0"
 row "   heap allocations a frame beyond new shots (software)" "$(value render.software.offscreen.render_allocs_beyond_shots_per_frame)" "" "0" "v == 0"
@@ -203,15 +206,15 @@ row "   frame interval p99, recording" "$(value pacing.recorded.pacing_interval_
 row "   late frames, recording" "$(value pacing.recorded.pacing_late_frames)" ""
 row "   recording's change to the median / p99" "$(awk -v a="$median" -v b="$(value pacing.default.pacing_interval_ms_median)" -v c="$(value pacing.recorded.pacing_interval_ms_p99)" -v d="$(value pacing.default.pacing_interval_ms_p99)" 'BEGIN { printf "%+.3f / %+.3f", a - b, c - d }')" ms
 if [[ -n $web_build ]]; then
-  software=$(value render.software.offscreen.render_frame_us_median)
+  software_frame=$(value render.software.offscreen.render_frame_us_median)
   row "6. web page: bytes downloaded, uncompressed" "$(awk -v b="$(value web.web_download_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB "<= 3 MB" "v <= 3"
   row "   web page: bytes downloaded, gzip" "$(awk -v b="$(value web.web_download_gzip_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB
   row "   navigation to the first frame shown (headless Chromium)" "$(value web.web_first_frame_ms)" ms "<= 1500 ms" "v <= 1500"
   row "   navigation to the first frame with a picture (after the vsync test)" "$(value web.web_first_picture_ms)" ms
   row "   second visit, from the service worker's cache: first frame" "$(value web.web_cached_first_frame_ms)" ms "<= 700 ms" "v <= 700"
   row "   second visit: bytes downloaded" "$(value web.web_cached_download_bytes)" B
-  row "   level-5 frame on the page's canvas, median" "$(value web.web_frame_us_median)" us "<= 3 x software renderer" "v <= 3 * $software"
+  row "   level-5 frame on the page's canvas, median" "$(value web.web_frame_us_median)" us "<= 3 x software renderer" "v <= 3 * $software_frame"
   row "   level-5 frame on the page's canvas, p99" "$(value web.web_frame_us_p99)" us
   row "   level-5 frame, processor slowed 4 times (DevTools), median" "$(awk -v u="$(value web.web_frame_us_median_cpu4x)" 'BEGIN { printf "%.2f", u / 1000 }')" ms "< 6 ms" "v < 6"
-  row "   ratio to the native software renderer (offscreen)" "$(awk -v w="$(value web.web_frame_us_median)" -v s="$software" 'BEGIN { printf "%.2f", w / s }')" "" "<= 3" "v <= 3"
+  row "   ratio to the native software renderer (offscreen)" "$(awk -v w="$(value web.web_frame_us_median)" -v s="$software_frame" 'BEGIN { printf "%.2f", w / s }')" "" "<= 3" "v <= 3"
 fi

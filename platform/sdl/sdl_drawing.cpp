@@ -295,6 +295,14 @@ bool SdlDrawing::StretchCanvas() {
   return true;
 }
 
+bool SdlDrawing::PresentCanWait() const {
+  SDL_DisplayMode mode{};
+  bool refreshReported =
+      SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+      mode.refresh_rate > 0;
+  return !softwareRenderer_ && refreshReported;
+}
+
 void SdlDrawing::ClearBars() {
   // The window keeps its pixels between frames: the bars need clearing only once the window
   // has new ones or the clear colour has changed.

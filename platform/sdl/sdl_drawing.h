@@ -39,6 +39,9 @@ class SdlDrawing {
   // show.
   void Clear();
   void Present(bool waitForSync);
+  // Whether a present can wait for the display's refresh: SDL's software renderer only sleeps
+  // for a refresh of its own, and a display that reports no refresh rate has none to wait for.
+  bool PresentCanWait() const;
   // Where a point of the game's picture shows in the window, in window pixels.
   void GameToWindow(float x, float y, int& windowX, int& windowY);
 

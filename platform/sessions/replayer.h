@@ -19,6 +19,7 @@ class Replayer : public ForwardingBackend {
 
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
+  bool PresentCanWait() override;
   void Sleep(int milliseconds) override;
   bool NextInputEvent(InputEvent& event) override;
 

@@ -177,6 +177,12 @@ TEST_F(SdlRenderer, AClearIsLeftUndoneOnlyUnderAnOpaquePictureOverTheWholeFrame)
   }
 }
 
+// SDL's software renderer only sleeps for a refresh of its own: the display opens without a
+// vertical sync test, whose second would only find that out.
+TEST_F(SdlRenderer, TheSoftwareRenderersPresentCannotWaitForTheDisplay) {
+  EXPECT_FALSE(backend_->PresentCanWait());
+}
+
 // A picture made anew with other texels shows them, whether it becomes opaque (kept then in the
 // window's own format) or translucent again.
 TEST_F(SdlRenderer, APictureUpdatedBetweenOpaqueAndTranslucentShowsItsNewTexels) {

@@ -47,6 +47,10 @@ void BenchBackend::Present(bool waitForSync) {
     presented_ = true;
     firstPresentAt_ = BenchClock::now();
   }
+  if (!pictureShown_ && !frameDraws_.empty()) {
+    pictureShown_ = true;
+    firstPictureAt_ = BenchClock::now();
+  }
   if (!plan_.virtualClock) return;
   if (!waitForSync) return;
   int64_t k = virtualNow_ * kRefreshHz / 1000 + 1;
@@ -57,6 +61,7 @@ void BenchBackend::Present(bool waitForSync) {
 void BenchBackend::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   Inner().FrameBoundary(frame, clockWhileDrawn);
   BenchClock::time_point now = BenchClock::now();
+  if (frame == 0) screenOpenedAt_ = now;
   long allocations = HeapAllocations();
   long sdlAllocations = SdlAllocationsNow();
   if (frame > 0) {

@@ -55,11 +55,14 @@ class BenchBackend : public ForwardingBackend {
   uint8_t ClearRed() const { return clearRed_; }
   uint8_t ClearGreen() const { return clearGreen_; }
   uint8_t ClearBlue() const { return clearBlue_; }
-  // When the display was asked for, when it had opened, and when its first frame had been
-  // presented.
+  // When the display was asked for, when it had opened, when its first frame had been presented,
+  // when OpenScreen was done, and when the first frame with something drawn on it (the first
+  // picture a player sees) had been presented.
   BenchClock::time_point DisplayRequestedAt() const { return displayRequestedAt_; }
   BenchClock::time_point DisplayOpenedAt() const { return displayOpenedAt_; }
   BenchClock::time_point FirstPresentAt() const { return firstPresentAt_; }
+  BenchClock::time_point ScreenOpenedAt() const { return screenOpenedAt_; }
+  BenchClock::time_point FirstPictureAt() const { return firstPictureAt_; }
 
   void OpenDisplay(const DisplayRequest& request) override;
   void Draw(const SpriteDraw& draw) override;
@@ -83,12 +86,15 @@ class BenchBackend : public ForwardingBackend {
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
   bool clicked_ = false;
   bool presented_ = false;
+  bool pictureShown_ = false;
   bool slept_ = false;
   double presentMillis_ = 0.0;
   double oversleptMillis_ = 0.0;
   BenchClock::time_point displayRequestedAt_;
   BenchClock::time_point displayOpenedAt_;
   BenchClock::time_point firstPresentAt_;
+  BenchClock::time_point screenOpenedAt_;
+  BenchClock::time_point firstPictureAt_;
   BenchClock::time_point frameStart_;
   long allocationsAtStart_ = 0;
   long sdlAllocationsAtStart_ = 0;

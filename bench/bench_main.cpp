@@ -16,8 +16,10 @@ const char kUsage[] =
     "  render [FRAMES]     level 5 drawn by SDL (offscreen, software renderer unless "
     "SDL_VIDEODRIVER\n"
     "                      and SDL_RENDER_DRIVER say otherwise) against a bare replay\n"
+    "  render-1080p [FRAMES]  the same in a 1920 x 1080 window, the picture letterboxed\n"
     "  decode [ROUNDS]     the pictures through the asset store against bare library decodes\n"
-    "  startup [RUNS]      process start to display open and first frame (needs a display)\n"
+    "  startup [RUNS]      process start to display open, first frame and first picture\n"
+    "                      (needs a display)\n"
     "  startup-windowed [RUNS]  the same with the game's --windowed\n"
     "  pacing              850 paced frames of level 5 on the real display and clock\n"
     "  pacing-recorded     the same while the game records itself, as with cloudpop --record\n"
@@ -38,7 +40,10 @@ int main(int argc, char** argv) {
   const char* command = argv[1];
   int count = argc == 3 ? std::atoi(argv[2]) : 0;
   if (std::strcmp(command, "logic") == 0) return LogicBenchmark(count > 0 ? count : 3000);
-  if (std::strcmp(command, "render") == 0) return RenderBenchmark(count > 0 ? count : 1000);
+  if (std::strcmp(command, "render") == 0)
+    return RenderBenchmark(count > 0 ? count : 1000, 800, 600);
+  if (std::strcmp(command, "render-1080p") == 0)
+    return RenderBenchmark(count > 0 ? count : 1000, 1920, 1080);
   if (std::strcmp(command, "decode") == 0) return DecodeBenchmark(count > 0 ? count : 15);
   if (std::strcmp(command, "startup") == 0)
     return StartupBenchmark(argv[0], count > 0 ? count : 7, false);

@@ -45,7 +45,8 @@ bool StartSdl(SdlBackend& sdl) {
 }  // namespace
 
 int StartupChild(bool windowed) {
-  // The real game's start, as a player starts it, ended once OpenScreen is done.
+  // The real game's start, as a player starts it, ended once its first frame (the splash's) is
+  // shown.
   BenchClock::time_point entered = BenchClock::now();
   SdlBackend sdl(SdlOptions{windowed});
   if (!StartSdl(sdl)) return 1;
@@ -53,7 +54,7 @@ int StartupChild(bool windowed) {
   BenchPlan plan;
   plan.virtualClock = false;
   plan.clickIntervalMs = 0;
-  plan.framesToRun = 0;
+  plan.framesToRun = 1;
   BenchBackend bench(sdl, plan);
   InstallBackend(&bench);
   try {
@@ -62,16 +63,17 @@ int StartupChild(bool windowed) {
   }
   std::printf(
       "entered %lld\nvideo_started %lld\ndisplay_requested %lld\ndisplay_open %lld\n"
-      "first_present %lld\nscreen_open %lld\n",
+      "first_present %lld\nscreen_open %lld\nfirst_picture %lld\n",
       Nanoseconds(entered), Nanoseconds(videoStarted), Nanoseconds(bench.DisplayRequestedAt()),
       Nanoseconds(bench.DisplayOpenedAt()), Nanoseconds(bench.FirstPresentAt()),
-      Nanoseconds(BenchClock::now()));
+      Nanoseconds(bench.ScreenOpenedAt()), Nanoseconds(bench.FirstPictureAt()));
   return 0;
 }
 
 int StartupBenchmark(const char* self, int runs, bool windowed) {
   constexpr const char* kStages[] = {"entered",      "video_started", "display_requested",
-                                     "display_open", "first_present", "screen_open"};
+                                     "display_open", "first_present", "screen_open",
+                                     "first_picture"};
   constexpr int kStageCount = std::size(kStages);
   std::vector<double> sinceSpawn[kStageCount];
   for (int run = 0; run < runs; ++run) {

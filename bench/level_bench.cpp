@@ -38,9 +38,11 @@ void AllocationFigures(const char* prefix, const std::vector<FrameTiming>& frame
 }
 
 // The draws of a frame sent straight to SDL_Renderer, onto the textures the platform made (in
-// the format, and with the blend mode, it chose for them): what the frame costs without the game
-// and the platform layer, and without the platform's scaled sprites kept from frame to frame (SDL
-// scales each one afresh here, so the platform's frame may cost less).
+// the format, and with the blend mode, it chose for them), as a bare SDL program draws a frame of
+// 800 x 600 in a window of any size: SDL's logical size letterboxes it, each sprite scaled to the
+// window by SDL. What the frame costs without the game and the platform layer, and without what
+// the platform saves (the scaled sprites kept from frame to frame, the canvas scaled once to a
+// larger window, the clears nothing shows), so the platform's frame may cost less.
 class BareReplay {
  public:
   explicit BareReplay(SdlBackend& sdl) : sdl_(sdl) {}
@@ -91,7 +93,7 @@ int LogicBenchmark(int frames) {
   return 0;
 }
 
-int RenderBenchmark(int frames) {
+int RenderBenchmark(int frames, int windowWidth, int windowHeight) {
   // Headless unless the caller chose a video driver (the X server of run_benchmarks.sh, say).
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_RENDER_DRIVER", "software", 0);
@@ -112,6 +114,9 @@ int RenderBenchmark(int frames) {
   // Each measured frame is replayed bare right after the game presented it, so that both see
   // the same machine at the same moment.
   plan.betweenFrames = [&](int frame) {
+    // The window takes its size once the display is open, long before the frames measured.
+    if (frame == 0)
+      SDL_SetWindowSize(SDL_RenderGetWindow(sdl.Drawing().Renderer()), windowWidth, windowHeight);
     if (frame > 1 + kRiseFrames) bareMicros.push_back(bare.Frame(*benchAddress));
   };
   BenchBackend bench(sdl, plan);
@@ -121,7 +126,10 @@ int RenderBenchmark(int frames) {
 
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.Drawing().Renderer(), &info);
-  std::printf("renderer %s on %s\n", info.name, SDL_GetCurrentVideoDriver());
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(sdl.Drawing().Renderer(), &width, &height);
+  std::printf("renderer %s on %s, %d x %d\n", info.name, SDL_GetCurrentVideoDriver(), width,
+              height);
   std::vector<FrameTiming> measured = Measured(bench);
   std::vector<double> micros = Micros(measured);
   double gameMedian = Median(micros), bareMedian = Median(bareMicros);

@@ -3,4 +3,5 @@
 #pragma once
 
 int LogicBenchmark(int frames);
-int RenderBenchmark(int frames);
+// In a window of windowWidth x windowHeight (the game's 800 x 600 scaled to fit, letterboxed).
+int RenderBenchmark(int frames, int windowWidth, int windowHeight);

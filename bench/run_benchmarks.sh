@@ -70,6 +70,7 @@ SCRIPT
 echo "cloudpop benchmarks on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start" >&2
 repeat logic 5 "$bench" logic
 repeat render.software.offscreen 3 "${software[@]}" SDL_VIDEODRIVER=offscreen "$bench" render
+repeat render.software.offscreen-1080p 3 "${software[@]}" SDL_VIDEODRIVER=offscreen "$bench" render-1080p
 repeat render.software.x11 3 "${software[@]}" SDL_VIDEODRIVER=x11 "${xvfb[@]}" "$bench" render
 repeat render.opengl.x11 3 "${opengl[@]}" "${xvfb[@]}" "$bench" render
 repeat decode 3 "$bench" decode
@@ -147,7 +148,8 @@ printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..64})" "$(printf -- '-%.0s' {1.
 row "1. game logic, level-5 frame, median" "$(value logic.logic_frame_us_median)" us "<= 10 us" "v <= 10"
 row "   game logic, level-5 frame, p99" "$(value logic.logic_frame_us_p99)" us
 row "2. rendered frame: the software renderer's goals; OpenGL (Mesa in software here) for comparison" "" ""
-for setup in software.offscreen software.x11 opengl.x11; do
+# The bare replay is a bare SDL program drawing the same frame; at 1080p SDL scales its every sprite.
+for setup in software.offscreen software.offscreen-1080p software.x11 opengl.x11; do
   render=render.$setup
   if [[ $setup == software.* ]]; then
     row "   rendered frame ($setup), median" "$(value $render.render_frame_us_median)" us "<= 3922 us (1/3 frame)" "v <= 1000000 / 85 / 3"
@@ -169,6 +171,7 @@ for renderer in default software software-windowed; do
   row "   start to display requested, pictures loaded ($renderer)" "$(value startup.$renderer.startup_display_requested_ms_median)" ms
   row "   start to first presented frame ($renderer)" "$(value startup.$renderer.startup_first_present_ms_median)" ms
   row "   start to OpenScreen's end, after the vsync test ($renderer)" "$(value startup.$renderer.startup_screen_open_ms_median)" ms
+  row "   start to the first picture, the splash's first frame ($renderer)" "$(value startup.$renderer.startup_first_picture_ms_median)" ms
 done
 row "4. heap allocations a frame beyond new shots (logic)" "$(value logic.logic_allocs_beyond_shots_per_frame)" "" "0" "v == 0"
 row "   heap allocations a frame beyond new shots (software)" "$(value render.software.offscreen.render_allocs_beyond_shots_per_frame)" "" "0" "v == 0"

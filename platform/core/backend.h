@@ -81,6 +81,10 @@ class Backend {
   virtual void Clear(uint8_t r, uint8_t g, uint8_t b) = 0;
   // With waitForSync the present returns at the display's next refresh, where it has one.
   virtual void Present(bool waitForSync) = 0;
+  // Whether a present can wait for the display's refresh at all: not where the renderer only
+  // sleeps for one or the display reports no refresh rate. The platform then paces the frames
+  // itself without testing for vertical sync.
+  virtual bool PresentCanWait() { return true; }
   // After OpenScreen (frame 0) and after each ShowFrame (frames 1, 2, ...); `clockWhileDrawn` is
   // the clock reading as the frame was finished. A backend may end the run here (ProgramQuit).
   virtual void FrameBoundary(int frame, int32_t clockWhileDrawn) = 0;

@@ -19,6 +19,7 @@ class ForwardingBackend : public Backend {
   void Draw(const SpriteDraw& draw) override { inner_.Draw(draw); }
   void Clear(uint8_t r, uint8_t g, uint8_t b) override { inner_.Clear(r, g, b); }
   void Present(bool waitForSync) override { inner_.Present(waitForSync); }
+  bool PresentCanWait() override { return inner_.PresentCanWait(); }
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override {
     inner_.FrameBoundary(frame, clockWhileDrawn);
   }

@@ -172,15 +172,18 @@ void OpenScreen(int width, int height, int depth, int hz, int /*flags*/) {
     backend.Clear(0, 0, 0);
     backend.Present(false);
   }
-  // Vertical sync serves only if three presents in a row each last one refresh at `hz`.
-  int refresh = hz > 0 ? 1000 / hz : 11;
-  int64_t testStart = backend.Millis();
+  // Vertical sync serves only if three presents in a row each last one refresh at `hz`; where a
+  // present cannot wait for the display, the second the test may take is not spent.
   int inARow = 0;
-  while (inARow < 3 && MillisBetween(testStart, backend.Millis()) < 1000) {
-    int64_t before = backend.Millis();
-    backend.Present(true);
-    int64_t lasted = MillisBetween(before, backend.Millis());
-    inARow = std::llabs(lasted - refresh) <= 1 ? inARow + 1 : 0;
+  if (backend.PresentCanWait()) {
+    int refresh = hz > 0 ? 1000 / hz : 11;
+    int64_t testStart = backend.Millis();
+    while (inARow < 3 && MillisBetween(testStart, backend.Millis()) < 1000) {
+      int64_t before = backend.Millis();
+      backend.Present(true);
+      int64_t lasted = MillisBetween(before, backend.Millis());
+      inARow = std::llabs(lasted - refresh) <= 1 ? inARow + 1 : 0;
+    }
   }
   state.vsync = inARow >= 3;
   state.pacer.Start(backend.Millis(), hz);

@@ -5,23 +5,27 @@
 
 #include <algorithm>
 
+#include "nearest_stretch.h"
 #include "texels.h"
 
 namespace {
 
-// A cell of the texels scaled to width x height, into `scaled`, sampled as SDL's software renderer
-// samples the nearest texel: in 16.16 fixed point, from half a step in.
-void ScaleNearest(const std::vector<uint32_t>& texels, int pitch, const SDL_Rect& source, int width,
-                  int height, std::vector<uint32_t>& scaled) {
-  scaled.resize(static_cast<size_t>(width) * height);
-  const int stepX = (source.w << 16) / width, stepY = (source.h << 16) / height;
-  uint32_t* out = scaled.data();
-  for (uint32_t y = 0, posY = stepY / 2; y < static_cast<uint32_t>(height); ++y, posY += stepY) {
-    const uint32_t* row = &texels[static_cast<size_t>(source.y + (posY >> 16)) * pitch + source.x];
-    for (uint32_t x = 0, posX = stepX / 2; x < static_cast<uint32_t>(width); ++x, posX += stepX) {
-      *out++ = row[posX >> 16];
+// The bounding box of the texels with any alpha, in a picture of width x height texels; empty
+// (w = 0) where every texel is clear.
+SDL_Rect VisibleBox(const std::vector<uint32_t>& texels, int width, int height) {
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = &texels[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
     }
   }
+  if (right < 0) return {0, 0, 0, 0};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace
@@ -46,24 +50,24 @@ void ScaledSprites::SetPicture(int texture, const Picture& picture, bool kept) {
 void ScaledSprites::Drop(const std::function<bool(const Cell&)>& dropped) {
   for (Cell& cell : cells_) {
     if (cell.lastFrame < 0 || !dropped(cell)) continue;
-    if (cell.handle != nullptr) {
-      SDL_DestroyTexture(cell.handle);
+    if (cell.kept.handle != nullptr) {
+      SDL_DestroyTexture(cell.kept.handle);
       pixels_ -= static_cast<int64_t>(cell.width) * cell.height;
     }
-    cell.handle = nullptr;
+    cell.kept = {};
     cell.lastFrame = -1;
   }
 }
 
-SDL_Texture* ScaledSprites::Handle(int texture, const SDL_Rect& source, int width, int height) {
+KeptCell ScaledSprites::Handle(int texture, const SDL_Rect& source, int width, int height) {
   const Source& picture = sources_[texture];
   const SDL_Rect whole{0, 0, picture.width, picture.height};
   SDL_Rect within;
   bool cellInPicture =
       SDL_IntersectRect(&source, &whole, &within) && SDL_RectEquals(&within, &source);
   bool scaled = width > 0 && height > 0 && (width != source.w || height != source.h);
-  if (picture.texels.empty() || !cellInPicture || !scaled) return nullptr;
-  Cell wanted{texture, source.x, source.y, source.w, source.h, width, height, nullptr, frame_};
+  if (picture.texels.empty() || !cellInPicture || !scaled) return {};
+  Cell wanted{texture, source.x, source.y, source.w, source.h, width, height, {}, frame_};
   auto same = [&](const Cell& cell) {
     return cell.lastFrame >= 0 && cell.texture == texture && cell.x == source.x &&
            cell.y == source.y && cell.w == source.w && cell.h == source.h && cell.width == width &&
@@ -78,21 +82,26 @@ SDL_Texture* ScaledSprites::Handle(int texture, const SDL_Rect& source, int widt
     } else {
       cells_.push_back(wanted);
     }
-    return nullptr;
+    return {};
   }
   const int64_t pixels = static_cast<int64_t>(width) * height;
-  if (cell->handle == nullptr && cell->lastFrame < frame_ && pixels_ + pixels <= budget_) {
-    cell->handle =
-        SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (cell->handle != nullptr) {
+  if (cell->kept.handle == nullptr && cell->lastFrame < frame_ && pixels_ + pixels <= budget_) {
+    ScaleNearest(picture.texels, picture.width, source, width, height, scaledTexels_);
+    SDL_Rect box = VisibleBox(scaledTexels_, width, height);
+    // A cell wholly clear keeps one clear texel, which draws nothing.
+    if (box.w == 0) box = {0, 0, 1, 1};
+    cell->kept = {
+        SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, box.w, box.h), box.x,
+        box.y, box.w, box.h};
+    if (cell->kept.handle != nullptr) {
       pixels_ += pixels;
-      ScaleNearest(picture.texels, picture.width, source, width, height, scaledTexels_);
-      SDL_UpdateTexture(cell->handle, nullptr, scaledTexels_.data(), width * 4);
-      SDL_SetTextureBlendMode(cell->handle, SDL_BLENDMODE_BLEND);
+      SDL_UpdateTexture(cell->kept.handle, nullptr,
+                        &scaledTexels_[static_cast<size_t>(box.y) * width + box.x], width * 4);
+      SDL_SetTextureBlendMode(cell->kept.handle, SDL_BLENDMODE_BLEND);
     }
   }
   cell->lastFrame = frame_;
-  return cell->handle;
+  return cell->kept;
 }
 
 void ScaledSprites::FramePresented() {

@@ -11,6 +11,14 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 
+// A scaled cell kept: the texture of its visible box alone (the bounding box of its texels that
+// are not wholly clear), and where the box lies in the cell as drawn. The clear texels outside it
+// would leave the frame as it was, so they are not blended at all.
+struct KeptCell {
+  SDL_Texture* handle;  // nullptr: none kept
+  int x, y, w, h;       // the box, in pixels of the cell as drawn
+};
+
 // SDL's software renderer scales and blends each texel of a scaled sprite on every draw, at
 // several times the cost of blending ready pixels: a sprite drawn at the same size in a later
 // frame (a balloon keeps its size) is scaled once then, and kept while it goes on being drawn.
@@ -27,19 +35,19 @@ class ScaledSprites {
   // The texture's picture, whose cells are scaled here where `kept`; its cells made before are
   // dropped, as they show the old texels.
   void SetPicture(int texture, const Picture& picture, bool kept);
-  // The scaled cell ready to draw unscaled, or nullptr where SDL is left to scale it.
-  SDL_Texture* Handle(int texture, const SDL_Rect& source, int width, int height);
+  // The scaled cell ready to draw unscaled, or none where SDL is left to scale it.
+  KeptCell Handle(int texture, const SDL_Rect& source, int width, int height);
   // Ends a presented frame: cells no longer drawn are not kept.
   void FramePresented();
   // Destroys every cell, before the renderer that made them goes.
   void Clear();
-  // The pixels of the cells kept now.
+  // The pixels of the cells kept now, at the sizes they are drawn.
   int64_t Pixels() const { return pixels_; }
 
  private:
   struct Cell {
     int texture, x, y, w, h, width, height;  // the cell of the texture, and the size drawn
-    SDL_Texture* handle;                     // nullptr: asked for once so far
+    KeptCell kept;                           // no handle: asked for once so far
     int64_t lastFrame;                       // the frame that last asked for it; -1: a free slot
   };
   // A picture's texels, ARGB, where its cells may be scaled here (none otherwise).
@@ -54,7 +62,8 @@ class ScaledSprites {
   static constexpr int64_t kExpiryFrames = 85;
   // The kept cells hold at most this many screens' worth of pixels (level 5's balloons take
   // 1.4); beyond it SDL scales each draw itself, as a sprite that grows frame by frame
-  // would otherwise keep a cell of each of its sizes.
+  // would otherwise keep a cell of each of its sizes. A cell counts at the size it is drawn,
+  // its clear texels too: which sprites are kept does not hang on their shapes.
   static constexpr int64_t kBudgetScreens = 4;
 
   SDL_Renderer* renderer_ = nullptr;

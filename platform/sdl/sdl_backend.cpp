@@ -52,6 +52,8 @@ void SdlBackend::Present(bool waitForSync) {
   drawing_.Present(waitForSync);
 }
 
+bool SdlBackend::PresentCanWait() { return drawing_.PresentCanWait(); }
+
 void SdlBackend::FrameBoundary(int, int32_t) {
   // A close request is honoured after every presented frame, even on screens that read no
   // input; the input events themselves stay queued for the game's next query.

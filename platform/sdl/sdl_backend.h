@@ -35,6 +35,7 @@ class SdlBackend : public Backend {
   void Draw(const SpriteDraw& draw) override;
   void Clear(uint8_t r, uint8_t g, uint8_t b) override;
   void Present(bool waitForSync) override;
+  bool PresentCanWait() override;
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
   void Sleep(int milliseconds) override;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "nearest_stretch.h"
 #include "sdl_renderer_choice.h"
 #include "texels.h"
 
@@ -16,6 +17,13 @@ bool Opaque(const Picture& picture) {
     if (picture.rgba[i] != 255) return false;
   }
   return true;
+}
+
+// Where the cell lands: the handle at (x, y), the cell scaled about it.
+SDL_FRect Target(const SpriteDraw& draw) {
+  const DrawState& state = draw.state;
+  return {draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
+          draw.width * state.scaleX, draw.height * state.scaleY};
 }
 
 }  // namespace
@@ -55,6 +63,7 @@ void SdlDrawing::MakeCanvas() {
   // scaling it to the window is a plain stretch.
   for (Uint32 format : {SDL_GetWindowPixelFormat(window_), kTextureFormat}) {
     canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    canvasFormat_ = format;
     if (canvas_ != nullptr) break;
   }
   if (canvas_ != nullptr) {
@@ -131,7 +140,8 @@ int SdlDrawing::CreateTexture(const Picture& picture, bool filtered) {
   bool opaque = Opaque(picture);
   SDL_Texture* handle = MakeTextureHandle(picture, filtered, opaque);
   if (handle == nullptr) return -1;
-  textures_.push_back({handle, opaque, filtered, SDL_BLENDMODE_BLEND});
+  textures_.push_back(
+      {handle, opaque, filtered, SDL_BLENDMODE_BLEND, picture.width, picture.height});
   int texture = static_cast<int>(textures_.size()) - 1;
   scaled_.SetPicture(texture, picture, KeepsScaledCells(opaque, filtered));
   return texture;
@@ -163,6 +173,8 @@ void SdlDrawing::Draw(const SpriteDraw& draw) {
   const DrawState& state = draw.state;
   // The mask blend's texture already holds only opaque and clear texels.
   uint8_t alpha = state.blend == BLEND_MASK ? 255 : state.alpha255;
+  if (clear_.pending && CoversFrame(draw, texture, alpha)) clear_.pending = false;
+  FinishClear();
   // An opaque picture at full alpha hides what lies below: copying it gives the same pixels as
   // blending it, at a fraction of the software renderer's cost.
   int blendMode = texture.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -172,19 +184,20 @@ void SdlDrawing::Draw(const SpriteDraw& draw) {
   }
   SDL_SetTextureAlphaMod(texture.handle, alpha);
   SDL_Rect source{draw.srcX, draw.srcY, draw.width, draw.height};
-  // The handle lands at (x, y); the cell is scaled about it and turned clockwise about it.
-  SDL_FRect target{draw.x - draw.handleX * state.scaleX, draw.y - draw.handleY * state.scaleY,
-                   draw.width * state.scaleX, draw.height * state.scaleY};
+  // The cell is turned clockwise about its handle.
+  SDL_FRect target = Target(draw);
   if (state.rotation == 0.0f) {
     // The software renderer takes a sprite's place and size in whole pixels, cut toward zero.
     int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
-    SDL_Texture* scaled = blendMode == SDL_BLENDMODE_BLEND && drawnAtGameSize_
-                              ? scaled_.Handle(draw.texture, source, width, height)
-                              : nullptr;
-    if (scaled != nullptr) {
-      SDL_SetTextureAlphaMod(scaled, alpha);
-      SDL_FRect placed{target.x, target.y, static_cast<float>(width), static_cast<float>(height)};
-      SDL_RenderCopyF(renderer_, scaled, nullptr, &placed);
+    KeptCell kept = blendMode == SDL_BLENDMODE_BLEND && drawnAtGameSize_
+                        ? scaled_.Handle(draw.texture, source, width, height)
+                        : KeptCell{};
+    if (kept.handle != nullptr) {
+      // Only the visible box is blended, from where it lies in the cell placed in whole pixels.
+      SDL_SetTextureAlphaMod(kept.handle, alpha);
+      SDL_Rect placed{static_cast<int>(target.x) + kept.x, static_cast<int>(target.y) + kept.y,
+                      kept.w, kept.h};
+      SDL_RenderCopy(renderer_, kept.handle, nullptr, &placed);
       return;
     }
     SDL_RenderCopyF(renderer_, texture.handle, &source, &target);
@@ -201,10 +214,28 @@ void SdlDrawing::SetClearColour(uint8_t r, uint8_t g, uint8_t b) {
   clearBlue_ = b;
 }
 
-void SdlDrawing::Clear() {
+void SdlDrawing::Clear() { clear_ = {true, clearRed_, clearGreen_, clearBlue_}; }
+
+void SdlDrawing::FinishClear() {
+  if (!clear_.pending) return;
+  clear_.pending = false;
   DrawOnCanvas();
-  SDL_SetRenderDrawColor(renderer_, clearRed_, clearGreen_, clearBlue_, 255);
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
   SDL_RenderClear(renderer_);
+}
+
+bool SdlDrawing::CoversFrame(const SpriteDraw& draw, const Texture& texture, uint8_t alpha) const {
+  // Only a target of the picture's own size has no bars that the clear would colour too.
+  const DrawState& state = draw.state;
+  if (!drawnAtGameSize_ || !texture.opaque || alpha != 255 || state.rotation != 0.0f) return false;
+  bool cellInTexture = draw.srcX >= 0 && draw.srcY >= 0 && draw.width > 0 && draw.height > 0 &&
+                       draw.srcX + draw.width <= texture.width &&
+                       draw.srcY + draw.height <= texture.height;
+  // The sprite's place and size in whole pixels, as the software renderer takes them.
+  SDL_FRect target = Target(draw);
+  int x = static_cast<int>(target.x), y = static_cast<int>(target.y);
+  int w = static_cast<int>(target.w), h = static_cast<int>(target.h);
+  return cellInTexture && x <= 0 && y <= 0 && x + w >= width_ && y + h >= height_;
 }
 
 void SdlDrawing::Present(bool waitForSync) {
@@ -212,7 +243,8 @@ void SdlDrawing::Present(bool waitForSync) {
     SDL_RenderSetVSync(renderer_, waitForSync ? 1 : 0);
     vsync_ = waitForSync;
   }
-  if (frameOnCanvas_) {
+  FinishClear();
+  if (frameOnCanvas_ && !StretchCanvas()) {
     DrawOnWindow();
     ClearBars();
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
@@ -220,6 +252,55 @@ void SdlDrawing::Present(bool waitForSync) {
   SDL_RenderPresent(renderer_);
   scaled_.FramePresented();
   ChooseCanvas();
+}
+
+bool SdlDrawing::StretchCanvas() {
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  // The window's pixels in the canvas's format, one to each of the window's points.
+  if (shown == nullptr || shown->format->format != canvasFormat_ ||
+      SDL_BYTESPERPIXEL(canvasFormat_) != 4 || SDL_MUSTLOCK(shown) || shown->w != windowWidth ||
+      shown->h != windowHeight) {
+    return false;
+  }
+  DrawOnWindow();
+  // Where the renderer would scale the picture to: its viewport, whose size SDL takes to the
+  // game's pixels and back in floats, cut toward zero.
+  int left = 0, top = 0, right = 0, bottom = 0;
+  SDL_RenderLogicalToWindow(renderer_, 0.0f, 0.0f, &left, &top);
+  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(width_), static_cast<float>(height_),
+                            &right, &bottom);
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  const int width = static_cast<int>(static_cast<float>(right - left) / scaleX * scaleX);
+  const int height = static_cast<int>(static_cast<float>(bottom - top) / scaleY * scaleY);
+  if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > shown->w ||
+      top + height > shown->h) {
+    return false;
+  }
+  DrawOnCanvas();
+  canvasPixels_.resize(static_cast<size_t>(width_) * height_);
+  if (SDL_RenderReadPixels(renderer_, nullptr, canvasFormat_, canvasPixels_.data(), width_ * 4) !=
+      0) {
+    return false;
+  }
+  DrawOnWindow();
+  ClearBars();
+  SDL_RenderFlush(renderer_);  // the bars are on the window before the picture goes over them
+  const int pitch = shown->pitch / 4;
+  StretchNearest(canvasPixels_.data(), width_, width_, height_,
+                 static_cast<uint32_t*>(shown->pixels) + static_cast<size_t>(top) * pitch + left,
+                 pitch, width, height);
+  return true;
+}
+
+bool SdlDrawing::PresentCanWait() const {
+  SDL_DisplayMode mode{};
+  bool refreshReported =
+      SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+      mode.refresh_rate > 0;
+  return !softwareRenderer_ && refreshReported;
 }
 
 void SdlDrawing::ClearBars() {

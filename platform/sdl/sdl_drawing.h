@@ -34,8 +34,14 @@ class SdlDrawing {
   // The colour frames are cleared to, and the letterbox bars with them: kept even while nothing is
   // drawn.
   void SetClearColour(uint8_t r, uint8_t g, uint8_t b);
+  // Clears the frame to the clear colour, as late as the next draw or present: a frame that begins
+  // with an opaque picture over all of it is not cleared at all, as nothing of the clear would
+  // show.
   void Clear();
   void Present(bool waitForSync);
+  // Whether a present can wait for the display's refresh: SDL's software renderer only sleeps
+  // for a refresh of its own, and a display that reports no refresh rate has none to wait for.
+  bool PresentCanWait() const;
   // Where a point of the game's picture shows in the window, in window pixels.
   void GameToWindow(float x, float y, int& windowX, int& windowY);
 
@@ -43,6 +49,8 @@ class SdlDrawing {
   // The SDL texture behind a handle from CreateTexture (nullptr for none).
   SDL_Texture* TextureHandle(int texture) const;
   const ScaledSprites& Scaled() const { return scaled_; }
+  // The texture the frame is drawn on before it is scaled to the window (nullptr: none).
+  SDL_Texture* Canvas() const { return canvas_; }
 
  private:
   // Whether the next frame is drawn on the canvas: with the software renderer, whenever the
@@ -53,6 +61,12 @@ class SdlDrawing {
   // the window's only while the window is the target.
   void DrawOnWindow();
   void DrawOnCanvas();
+  // Does the clear still pending, before anything else is drawn or the frame is presented.
+  void FinishClear();
+  // Scales the canvas onto the window's pixels itself, each row of the picture once: SDL's own
+  // stretch computes every pixel. False, with nothing done, where the window's pixels are not
+  // the canvas's kind or the picture would not lie wholly within them.
+  bool StretchCanvas();
   // Clears the letterbox bars where the window does not keep them from the frame before.
   void ClearBars();
   // The format the renderer copies a picture from fastest: the window's own for an opaque picture
@@ -72,8 +86,11 @@ class SdlDrawing {
     bool opaque;    // every texel has alpha 255
     bool filtered;  // scaled with linear filtering
     int blendMode;  // the SDL_BlendMode last set on the handle
+    int width, height;
   };
   std::vector<Texture> textures_;
+  // Whether the draw puts an opaque texel on every pixel of the frame's target.
+  bool CoversFrame(const SpriteDraw& draw, const Texture& texture, uint8_t alpha) const;
   ScaledSprites scaled_;
   bool softwareRenderer_ = false;
   // The frame is drawn one game pixel to one pixel of the target: a sprite's size is its size on
@@ -86,11 +103,17 @@ class SdlDrawing {
   // than drawing the frame at the game's size and scaling it once: the frame is drawn on this
   // texture of the game's size, then scaled to the window as it is presented.
   SDL_Texture* canvas_ = nullptr;
-  bool frameOnCanvas_ = false;  // the frame being drawn goes to the canvas
-  bool canvasTarget_ = false;   // the renderer's target is the canvas now
+  uint32_t canvasFormat_ = 0;
+  std::vector<uint32_t> canvasPixels_;  // the canvas read back, to be scaled to the window
+  bool frameOnCanvas_ = false;          // the frame being drawn goes to the canvas
+  bool canvasTarget_ = false;           // the renderer's target is the canvas now
   struct {
     int w, h;
     uint8_t r, g, b;
   } barsCleared_{};  // the window size and colour of the letterbox bars last cleared
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
+  struct {
+    bool pending;
+    uint8_t r, g, b;
+  } clear_{};  // the clear asked for and not yet done, in the colour asked for
 };

@@ -57,6 +57,12 @@ int64_t Recorder::Millis() {
   return now;
 }
 
+bool Recorder::PresentCanWait() {
+  bool canWait = ForwardingBackend::PresentCanWait();
+  if (!canWait) Add("unsynced");
+  return canWait;
+}
+
 bool Recorder::NextInputEvent(InputEvent& event) {
   if (!ForwardingBackend::NextInputEvent(event)) {
     ++emptyQueries_;

@@ -28,6 +28,7 @@ class Recorder : public ForwardingBackend {
   void OpenDisplay(const DisplayRequest& request) override;
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
+  bool PresentCanWait() override;
   bool NextInputEvent(InputEvent& event) override;
 
   // Adds `end` and writes out what is left; after this nothing more is recorded.

@@ -47,6 +47,10 @@ bool ParseRecord(const std::vector<std::string>& words, RecordedItem& item) {
     item.kind = Kind::Close;
     return true;
   }
+  if (name == "unsynced" && args.empty()) {
+    item.kind = Kind::Unsynced;
+    return true;
+  }
   if (name == "end" && args.empty()) {
     item.kind = Kind::End;
     return true;

@@ -12,6 +12,8 @@
 //   clock MS [N]        the next clock reading (N readings, when N is given) gave MS
 //   frame F             the F-th frame ended (0: the display opened)
 //   close               the close request honoured at that frame's end
+//   unsynced            as the display opened, its present could not wait for its refresh: no
+//                       vertical sync test was made (a recording without it made one)
 //   queries N           the next N input queries found no event
 //   move X Y | key-down K | key-up K | button-down B | button-up B | focus-lost | focus-gained
 //   | quit              the next input query found this event (quit: a close request)
@@ -42,7 +44,7 @@ RecordingHeader ThisBuild();
 std::string HeaderText(const RecordingHeader& header);
 
 struct RecordedItem {
-  enum class Kind { Clock, Frame, Close, Queries, Input, End };
+  enum class Kind { Clock, Frame, Close, Unsynced, Queries, Input, End };
   Kind kind;
   int64_t value = 0;  // the clock reading, the frame, the number of queries
   int64_t count = 1;  // readings of this clock value

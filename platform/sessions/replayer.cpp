@@ -16,6 +16,8 @@ const char* Described(RecordedItem::Kind kind) {
       return "a frame's end";
     case RecordedItem::Kind::Close:
       return "a close request";
+    case RecordedItem::Kind::Unsynced:
+      return "a present that cannot wait for the display";
     case RecordedItem::Kind::Queries:
     case RecordedItem::Kind::Input:
       return "input";
@@ -102,6 +104,14 @@ int64_t Replayer::Millis() {
   }
   if (pace_) KeepPace(clock_);
   return clock_;
+}
+
+bool Replayer::PresentCanWait() {
+  // As the recorded run found it, whatever this display can do: the clock readings that follow
+  // are those of a vertical sync test only where one was made.
+  if (!NextIs(RecordedItem::Kind::Unsynced)) return true;
+  recording_.Take();
+  return false;
 }
 
 void Replayer::KeepPace(int64_t reading) {

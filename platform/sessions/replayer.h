@@ -23,6 +23,7 @@ class Replayer : public ForwardingBackend {
   void Present(bool waitForSync) override;
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
+  bool PresentCanWait() override;
   void Sleep(int milliseconds) override;
   bool NextInputEvent(InputEvent& event) override;
 

@@ -27,6 +27,9 @@ void AskForNext(Backend& game, const RecordedItem& next) {
     case RecordedItem::Kind::Frame:
       game.FrameBoundary(static_cast<int>(next.value), 0);
       break;
+    case RecordedItem::Kind::Unsynced:
+      game.PresentCanWait();
+      break;
     case RecordedItem::Kind::Close:
     case RecordedItem::Kind::Queries:
     case RecordedItem::Kind::Input:

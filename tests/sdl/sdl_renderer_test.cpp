@@ -8,8 +8,10 @@
 #include <tuple>
 
 #include "platform.h"
+#include "sdl/nearest_stretch.h"
 #include "sdl/sdl_backend.h"
 #include "sdl/sdl_renderer_choice.h"
+#include "sdl/texels.h"
 #include "test_pictures.h"
 
 namespace {
@@ -53,6 +55,13 @@ class SdlRenderer : public ::testing::Test {
     SDL_Rect one{x, y, 1, 1};
     SDL_RenderReadPixels(backend_->Drawing().Renderer(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
     return {rgba[0], rgba[1], rgba[2]};
+  }
+  // The whole frame as drawn so far, RGBA.
+  static std::vector<uint8_t> Frame() {
+    std::vector<uint8_t> shown(800 * 600 * 4);
+    SDL_RenderReadPixels(backend_->Drawing().Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                         shown.data(), 800 * 4);
+    return shown;
   }
   static inline SdlBackend* backend_ = nullptr;
 };
@@ -122,6 +131,58 @@ TEST_F(SdlRenderer, BlackIsMaskedInPicturesWithoutAlphaAndTheMaskBlendCutsAtOneH
   EXPECT_PIXEL(317, 105, Rgb{0, 0, 255});
 }
 
+// A clear is left undone only where the frame's first draw hides all of it: a frame that begins
+// with any other draw shows what clearing first shows, pixel for pixel.
+TEST_F(SdlRenderer, AClearIsLeftUndoneOnlyUnderAnOpaquePictureOverTheWholeFrame) {
+  std::vector<uint8_t> sky = Fill(800, 600, 90, 140, 230);
+  TImage* opaque = Load(EncodePng(800, 600, sky), 0);
+  sky[(599 * 800 + 799) * 4 + 3] = 0;  // one clear texel in its corner
+  TImage* holed = Load(EncodePng(800, 600, sky), 0);
+  TImage* stain = Load(EncodePng(2, 2, Fill(2, 2, 255, 0, 255)), 0);
+  TImage* nothing = Load(EncodePng(1, 1, Fill(1, 1, 0, 0, 0, 0)), 0);
+  ASSERT_TRUE(opaque && holed && stain && nothing);
+  struct Case {
+    const char* what;
+    TImage* image;
+    float x, y, scaleX, scaleY, rotation, alpha;
+  };
+  const Case cases[] = {
+      {"covering", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"scaled over it", opaque, -150.0f, -30.5f, 1.5f, 1.5f, 0.0f, 1.0f},
+      {"a column short on the left", opaque, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"a row short at the top", opaque, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"a row short at the foot", opaque, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"a column short on the right", opaque, 0.0f, 0.0f, 0.999f, 1.0f, 0.0f, 1.0f},
+      {"translucent", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.99f},
+      {"turned", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 1.0f},
+      {"with a clear texel", holed, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    auto frame = [&](bool clearedFirst) {
+      SetDrawAlpha(1.0f);
+      SetDrawRotation(0.0f);
+      SetDrawScale(400.0f, 300.0f);
+      DrawSprite(stain, 0.0f, 0.0f, 0);  // what the frame before left
+      SetClearColor(0, 0, 200);
+      ClearScreen();
+      SetDrawScale(1.0f, 1.0f);
+      if (clearedFirst) DrawSprite(nothing, 0.0f, 0.0f, 0);  // a draw that hides nothing
+      SetDrawScale(c.scaleX, c.scaleY);
+      SetDrawRotation(c.rotation);
+      SetDrawAlpha(c.alpha);
+      DrawSprite(c.image, c.x, c.y, 0);
+      return Frame();
+    };
+    EXPECT_TRUE(frame(false) == frame(true)) << c.what;
+  }
+}
+
+// SDL's software renderer only sleeps for a refresh of its own: the display opens without a
+// vertical sync test, whose second would only find that out.
+TEST_F(SdlRenderer, TheSoftwareRenderersPresentCannotWaitForTheDisplay) {
+  EXPECT_FALSE(backend_->PresentCanWait());
+}
+
 // A picture made anew with other texels shows them, whether it becomes opaque (kept then in the
 // window's own format) or translucent again.
 TEST_F(SdlRenderer, APictureUpdatedBetweenOpaqueAndTranslucentShowsItsNewTexels) {
@@ -188,6 +249,73 @@ TEST_F(SdlRenderer, ASpriteKeptAtItsScaleShowsWhatScalingItAfreshShows) {
     std::vector<uint8_t> afresh = frame(fresh, scale);
     for (int i = 0; i < 3; ++i)
       expectAlike(frame(kept, scale), afresh, ("frame " + std::to_string(i)).c_str());
+  }
+}
+
+// A kept cell is blended by its visible box alone: the frame shows what blending the whole scaled
+// cell shows, at every size and place, on the screen's edges too, translucent or not.
+TEST_F(SdlRenderer, AKeptCellDrawnByItsVisibleBoxShowsWhatTheWholeCellShows) {
+  // Two cells of 40 x 30; the second holds a soft-edged disc of changing colour with clear
+  // texels all round it, as a balloon's cell does.
+  Picture strip;
+  strip.width = 80;
+  strip.height = 30;
+  strip.hasAlpha = true;
+  strip.rgba.assign(80 * 30 * 4, 0);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 40; x < 80; ++x) {
+      int dx = x - 61, dy = y - 14, reach = dx * dx * 4 + dy * dy * 9;  // off centre, oval
+      uint8_t* texel = &strip.rgba[(y * 80 + x) * 4];
+      texel[0] = static_cast<uint8_t>(x * 3);
+      texel[1] = static_cast<uint8_t>(y * 8);
+      texel[2] = 180;
+      texel[3] = reach < 900 ? 255 : reach < 1400 ? static_cast<uint8_t>((1400 - reach) / 2) : 0;
+    }
+  }
+  int texture = backend_->CreateTexture(strip, false);
+  ASSERT_GE(texture, 0);
+  std::vector<uint32_t> texels = TexturePixels(strip, kTextureFormat);
+  SDL_Renderer* renderer = backend_->Drawing().Renderer();
+  TImage* nothing = Load(EncodePng(1, 1, Fill(1, 1, 0, 0, 0, 0)), 0);
+  ASSERT_NE(nothing, nullptr);
+  struct Case {
+    float x, y, scaleX, scaleY;
+    uint8_t alpha;
+  };
+  const Case cases[] = {{300.0f, 200.0f, 1.3f, 1.3f, 255},  {100.4f, 50.7f, 0.5f, 0.5f, 255},
+                        {-12.7f, -8.2f, 2.7f, 1.9f, 255},   {790.6f, 595.1f, 3.3f, 3.3f, 160},
+                        {400.0f, -20.5f, 0.37f, 3.1f, 90},  {-0.5f, 300.0f, 1.05f, 0.95f, 255},
+                        {-2.5f, 580.25f, 7.9f, 1.02f, 200}, {700.0f, 100.0f, 0.08f, 0.11f, 255}};
+  for (const Case& c : cases) {
+    SpriteDraw draw{
+        "kept", texture, 1,    40,  0,   40,
+        30,     0.0f,    0.0f, c.x, c.y, DrawState{BLEND_ALPHA, c.alpha, 0.0f, c.scaleX, c.scaleY}};
+    SetClearColor(30, 90, 40);
+    std::vector<uint8_t> kept;
+    for (int frame = 0; frame < 3; ++frame) {  // asked for, made, then drawn as kept
+      ClearScreen();
+      backend_->Draw(draw);
+      kept = Frame();
+      ShowFrame(-1);
+    }
+    // The whole cell scaled as the kept cells are, and blended where SDL places the sprite.
+    int width = static_cast<int>(40 * c.scaleX), height = static_cast<int>(30 * c.scaleY);
+    std::vector<uint32_t> scaled;
+    ScaleNearest(texels, 80, SDL_Rect{40, 0, 40, 30}, width, height, scaled);
+    SDL_Texture* whole =
+        SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    ASSERT_NE(whole, nullptr);
+    SDL_UpdateTexture(whole, nullptr, scaled.data(), width * 4);
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(whole, c.alpha);
+    ClearScreen();
+    DrawSprite(nothing, 0.0f, 0.0f, 0);  // so that the clear is done
+    SDL_FRect placed{c.x, c.y, static_cast<float>(width), static_cast<float>(height)};
+    SDL_RenderCopyF(renderer, whole, nullptr, &placed);
+    EXPECT_TRUE(kept == Frame()) << "at (" << c.x << ", " << c.y << ") scaled " << c.scaleX << " x "
+                                 << c.scaleY << ", alpha " << int{c.alpha};
+    SDL_DestroyTexture(whole);
+    ShowFrame(-1);
   }
 }
 
@@ -271,6 +399,62 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
   for (int x : {0, 1919})
     EXPECT_EQ(windowPixel(x, 540), (Rgb{0, 0, 200})) << "bar at x " << x << " after a resize";
   EXPECT_NEAR(picturePixel(510, 405)[0], 255, 8);
+}
+
+// The picture scaled to a window of any size shows what SDL's own stretch of it shows, pixel for
+// pixel, bars and all.
+TEST(SdlLetterbox, ThePictureScaledRowByRowShowsWhatSdlsStretchShows) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  SdlBackend backend(SdlOptions{true});
+  std::string error;
+  ASSERT_TRUE(backend.Start(error)) << error;
+  InstallBackend(&backend);
+  OpenScreen(800, 600, 32, 85, 0);
+  // Texels of no pattern, so that every texel sampled shows where it came from.
+  std::vector<uint8_t> noise(800 * 600 * 4);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < noise.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(seed >> 16);
+  }
+  static std::vector<unsigned char> png = EncodePng(800, 600, noise);
+  RegisterAsset("letterbox/noise", png.data(), static_cast<int>(png.size()));
+  TImage* image = LoadSprite("incbin::letterbox/noise", 0);
+  ASSERT_NE(image, nullptr);
+  SDL_Renderer* renderer = backend.Drawing().Renderer();
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  auto shown = [&] {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    return std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(surface->pitch) * surface->h);
+  };
+  SetClearColor(10, 20, 200);
+  for (auto [w, h] : {std::pair{1920, 1080},
+                      {1440, 1080},
+                      {1366, 768},
+                      {1024, 768},
+                      {801, 601},
+                      {1280, 1024},
+                      {2560, 1440},
+                      {1000, 1000},
+                      {3001, 1999},
+                      {700, 500}}) {
+    SDL_SetWindowSize(window, w, h);
+    ShowFrame(-1);  // the frame after it is drawn for the new size
+    ClearScreen();
+    DrawSprite(image, 0.0f, 0.0f, 0);
+    ShowFrame(-1);
+    ASSERT_EQ(SDL_GetWindowSurface(window)->w, w);
+    std::vector<uint8_t> scaledHere = shown();
+    // SDL's own stretch of the same canvas onto the window, over bars cleared as the frame's.
+    ASSERT_NE(backend.Drawing().Canvas(), nullptr);
+    SDL_SetRenderDrawColor(renderer, 10, 20, 200, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, backend.Drawing().Canvas(), nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    EXPECT_TRUE(scaledHere == shown()) << w << " x " << h;
+  }
 }
 
 // OpenGL that the processor draws is known by its renderer's name (GL_RENDERER); the game then

@@ -400,10 +400,12 @@ TEST(Random, StaysWithinItsBounds) {
 
 // Counts the presents that wait for a refresh. With a period, a refresh comes that many
 // milliseconds after a present begins waiting for one; without, the simulated display's own 85 Hz.
+// Without `canWait` the backend says that its presents cannot wait for the display.
 class CountedPresents : public ForwardingBackend {
  public:
-  explicit CountedPresents(Backend& inner, int period = 0)
-      : ForwardingBackend(inner), period_(period) {}
+  explicit CountedPresents(Backend& inner, int period = 0, bool canWait = true)
+      : ForwardingBackend(inner), period_(period), canWait_(canWait) {}
+  bool PresentCanWait() override { return canWait_; }
   void Present(bool waitForSync) override {
     if (waitForSync) ++synced;
     if (waitForSync && period_ > 0) {
@@ -416,6 +418,7 @@ class CountedPresents : public ForwardingBackend {
 
  private:
   int period_;
+  bool canWait_;
 };
 
 TEST(SimBackend, FindsVerticalSyncAndPresentsOneFrameAPerRefresh) {
@@ -443,17 +446,27 @@ TEST(SimBackend, FindsVerticalSyncAndPresentsOneFrameAPerRefresh) {
 }
 
 TEST(SimBackend, FindsVerticalSyncOnlyWhereARefreshIsWithinAMillisecondOfAFrameAt85Hz) {
-  // A refresh every 11 ms is 85 Hz as whole milliseconds; 10 and 12 are within the tolerance.
+  // A refresh every 11 ms is 85 Hz as whole milliseconds; 10 and 12 are within the tolerance. A
+  // backend whose presents cannot wait for the display is not tested at all, and the display
+  // opens without the test's wait.
   const struct {
     int period;
+    bool canWait;
     bool synced;
-  } kDisplays[] = {{9, false}, {10, true}, {12, true}, {13, false}, {17, false}, {40, false}};
+  } kDisplays[] = {{9, true, false},  {10, true, true},  {12, true, true},  {13, true, false},
+                   {17, true, false}, {40, true, false}, {11, false, false}};
   for (const auto& display : kDisplays) {
-    SCOPED_TRACE("a refresh every " + std::to_string(display.period) + " ms");
+    SCOPED_TRACE("a refresh every " + std::to_string(display.period) + " ms" +
+                 (display.canWait ? "" : ", presents that cannot wait"));
     SimBackend sim(SimOptions{});
-    CountedPresents backend(sim, display.period);
+    CountedPresents backend(sim, display.period, display.canWait);
     InstallBackend(&backend);
+    const int64_t opening = sim.Millis();
     OpenScreen(800, 600, 32, 85, 0);
+    if (!display.canWait) {
+      EXPECT_EQ(backend.synced, 0) << "a vertical sync test";
+      EXPECT_EQ(sim.Millis(), opening) << "time spent opening the display";
+    }
     backend.synced = 0;
     const int32_t start = ClockMillis();
     for (int frame = 0; frame < 85; ++frame) ShowFrame(-1);

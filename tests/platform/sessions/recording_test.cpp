@@ -22,8 +22,10 @@ class SetClock : public ForwardingBackend {
   SetClock() : ForwardingBackend(sim_) {}
   int64_t now = 1000;
   std::deque<InputEvent> pending;
+  bool presentCanWait = true;
 
   int64_t Millis() override { return now; }
+  bool PresentCanWait() override { return presentCanWait; }
   void Sleep(int milliseconds) override { now += milliseconds; }
   bool NextInputEvent(InputEvent& event) override {
     if (pending.empty()) return false;
@@ -104,6 +106,46 @@ TEST(Recording, ReplayHandsBackEveryClockReadingAndInputEventAtTheSameCall) {
     ASSERT_EQ(Call(replayer, calls[i], frame), answers[i]) << "call " << i;
   }
   std::remove(path.c_str());
+}
+
+// Whether a present could wait for the display, asked once as the display opens, is answered in the
+// replay as the recorded run found it, whatever the replaying display can do: the clock readings
+// of a vertical sync test follow only where the recorded run made one.
+TEST(Recording, ReplayAnswersWhetherAPresentCanWaitAsTheRecordedRunFoundIt) {
+  for (bool recordedCanWait : {true, false}) {
+    SCOPED_TRACE(recordedCanWait ? "recorded where it could" : "recorded where it could not");
+    const std::string path = TempPath("present_wait");
+    auto calls = [](Backend& backend, SetClock& clock) {
+      std::vector<std::string> answers;
+      for (int i = 0; i < 2; ++i) answers.push_back(std::to_string(backend.Millis()));
+      InputEvent event;
+      answers.push_back(backend.NextInputEvent(event) ? "input" : "none");
+      answers.push_back(backend.PresentCanWait() ? "waits" : "cannot wait");
+      // Readings of the same clock value after the answer, then the test's or the frame's.
+      for (int i = 0; i < 3; ++i) answers.push_back(std::to_string(backend.Millis()));
+      clock.now += 11;
+      answers.push_back(std::to_string(backend.Millis()));
+      backend.FrameBoundary(0, 0);
+      return answers;
+    };
+    std::vector<std::string> recorded;
+    {
+      SetClock inner;
+      inner.presentCanWait = recordedCanWait;
+      Recorder recorder(inner, path);
+      recorder.OpenDisplay({});
+      recorded = calls(recorder, inner);
+      recorder.Finish();
+    }
+    EXPECT_EQ(FileText(path).find("\nunsynced\n") != std::string::npos, !recordedCanWait);
+    std::ifstream in(path, std::ios::binary);
+    RecordingReader recording(in, path);
+    SetClock inner;
+    inner.presentCanWait = !recordedCanWait;  // the replaying display can do the other
+    Replayer replayer(inner, recording, false);
+    EXPECT_EQ(calls(replayer, inner), recorded);
+    std::remove(path.c_str());
+  }
 }
 
 TEST(Recording, ReachesTheFileAtLeastOnceASecondAndWhole) {

@@ -136,8 +136,12 @@ std::string ProgramCommandLine::Synopsis(std::string_view between) const {
 }
 
 std::string ProgramCommandLine::Help() const {
-  std::string help = std::string(kUsage) + Synopsis("\n" + std::string(kUsage.size(), ' ')) + "\n" +
-                     std::string(table_.about) + "\n";
+  // Each further form starts under the first; built by appends, since the mingw-w64 compiler
+  // warns of an overlap that is not there in "\n" + std::string(n, ' ').
+  std::string underTheFirst(1, '\n');
+  underTheFirst.append(kUsage.size(), ' ');
+  std::string help =
+      std::string(kUsage) + Synopsis(underTheFirst) + "\n" + std::string(table_.about) + "\n";
   for (const ProgramOption& option : table_.options) {
     if (option.kind == ProgramOption::Kind::Help && table_.argument) {
       help += ListLine(table_.argument->name, table_.argument->help);

@@ -160,7 +160,7 @@ int RunFiles::Open(const RunFilePaths& paths) {
   if (paths.trace != nullptr) {
     traceShown_ = QuotedForMessage(paths.trace);
     if (!traceFile_.Open(paths.trace)) {
-      WriteMessage("cannot write the trace " + traceShown_ + ": " + std::strerror(errno));
+      WriteMessage("cannot write the trace " + traceShown_ + ": " + traceFile_.OpenProblem());
       return kUnwritable;
     }
     traceStream_ = &traceFile_;

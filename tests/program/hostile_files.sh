@@ -4,6 +4,8 @@
 #   - two options naming one file (the same path, a symbolic or hard link, a file yet to be made):
 #     a usage error (exit code 2, one line) before anything is opened for writing, every file as
 #     it was;
+#   - a file another running game records into (--record, --trace): refused at once with one line,
+#     exit code 1, the first game's recording whole, replaying to the session it recorded;
 #   - a recording whose header has terminal controls (ESC, BEL): every message shows them escaped;
 #   - files that would take a reader's memory or time (a 1 GiB sparse file, a long line, a huge
 #     file of valid records, a FIFO fed for ever, a huge repeat count): refused by cloudpop-sim at
@@ -63,6 +65,45 @@ for entry in "${same_file_cases[@]}"; do
   [[ $(cat rec script | sha256sum) == "$before" ]] || fail "$program $args: a file was written over"
   [[ ! -e new ]] || fail "$program $args: a file was made"
 done
+
+# ---- A file another running game records into ----------------------------------------------------
+# The first records a scripted session, held running by its trace's pipe until the second has
+# tried; each second is refused at once with one line and leaves the first's recording whole.
+printf '@430 key-down 13\n@440 key-up 13\n@700 click 1\n@6000 quit\n' >held.script
+# the second program | its arguments
+in_use_cases=(
+  "sim|--record recording held.script"
+  "game|--trace recording"
+)
+for entry in "${in_use_cases[@]}"; do
+  IFS='|' read -r program args <<<"$entry"
+  rm -f recording
+  "$sim" --no-draw --record recording held.script | {
+    IFS= read -r first
+    printf '%s\n' "$first" >first.trace
+    cp recording before
+    status=0
+    started=$SECONDS
+    # shellcheck disable=SC2086  # the arguments are words
+    if [[ $program == sim ]]; then
+      timeout 20 "$sim" --no-draw $args >/dev/null 2>err </dev/null || status=$?
+    else
+      timeout 20 "$game" $args </dev/null >/dev/null 2>err || status=$?
+    fi
+    ((status == 1)) || fail "$program $args beside a recording game: exit code $status, not 1: $(head -c 300 err)"
+    ((SECONDS - started <= 5)) || fail "$program $args beside a recording game: not refused at once"
+    [[ $(wc -l <err) == 1 ]] || fail "$program $args beside a recording game: not one line: $(head -c 300 err)"
+    grep -qF '"recording": another running game is writing it' err || fail "$program $args beside a recording game: $(head -c 300 err)"
+    # The first may still be writing until its pipe is full: what it wrote is kept, at its start.
+    cmp -s -n "$(stat -c %s before)" before recording || fail "$program $args beside a recording game: the recording was written over"
+    cat >>first.trace
+  }
+  # The first's session is whole: it replays to the trace it wrote.
+  "$sim" --no-draw --replay recording >replayed.trace 2>err || fail "$program $args: the first recording does not replay: $(head -c 300 err)"
+  [[ $(tail -n 1 first.trace) == "end "* ]] || fail "$program $args: the first session did not end: $(tail -n 1 first.trace)"
+  cmp -s first.trace replayed.trace || fail "$program $args: the first recording replays another session"
+done
+rm -f recording before held.script first.trace replayed.trace
 
 # ---- A header's text in messages ----------------------------------------------------------------
 # name | the header's lines after the first

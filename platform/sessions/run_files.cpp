@@ -186,7 +186,9 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
     top = &traced_.emplace(*top, *traceWriter_);
   }
   try {
-    Finish(run(*top));
+    RunOutcome outcome = run(*top);
+    if (replayer_ && outcome == RunOutcome::Ended) replayer_->CheckEnded();
+    Finish(outcome);
   } catch (const RecordingError& failure) {
     if (traceStream_ != nullptr) traceStream_->flush();
     WriteMessage(failure.what());

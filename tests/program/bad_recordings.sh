@@ -6,6 +6,8 @@
 #     so reaching the display would end it with code 1 and another message);
 #   - a recording cut short by a crash, at a line end or inside a line: replayed to its last
 #     complete record, then the trace ends with `stopped` and the exit code is 0;
+#   - anything after a whole session's `end` (random bytes, a record, an empty line, a piece of a
+#     line): a bad recording at the line after the end, exit code 2, one line;
 #   - --record into a path that cannot be written: a message and a non-zero exit code before the
 #     display opens; --record with --replay: a usage error (2);
 #   - --record over an existing file by a run that cannot start (no display, a display that is not
@@ -75,6 +77,28 @@ last=$(grep '^frame ' "$work/cut.trace" | tail -n 1)
 grep -qxF "$last" "$work/whole.trace" || fail "cut: its frames are not the whole session's"
 recorded=$(head -n 3000 "$golden" | grep '^frame ' | tail -n 1 | cut -d' ' -f2)
 [[ $last == "frame $recorded "* ]] || fail "cut: the replay stopped at '$last', not at the recording's frame $recorded"
+
+# After the session's end: a whole session, its last record `end`, then more (it replays to its end
+# before the rest is met, so only the sim reaches it here).
+lines=$(wc -l <"$golden")
+after=$((lines + 1))
+# name | the command that writes what follows the end
+after_end_cases=(
+  "100 KB of random bytes|head -c 100000 /dev/urandom"
+  "a record|printf 'frame 0\\n'"
+  "an empty line|printf '\\n'"
+  "a piece of a line|printf 'clock 5'"
+)
+for entry in "${after_end_cases[@]}"; do
+  IFS='|' read -r name command <<<"$entry"
+  file=$work/after-end.cloudpop
+  { cat "$golden"; eval "$command"; } >"$file"
+  status=0
+  "$sim" --replay "$file" --no-draw >"$work/out" 2>"$work/err" || status=$?
+  ((status == 2)) || fail "$name after the end: exit code $status, not 2: $(head -c 300 "$work/err")"
+  [[ $(wc -l <"$work/err") == 1 ]] || fail "$name after the end: not one line: $(head -c 300 "$work/err")"
+  grep -qF "$file:$after: " "$work/err" || fail "$name after the end: the message does not name $file:$after: $(head -c 300 "$work/err")"
+done
 
 # --record into a folder that does not exist, and --record with --replay.
 for program in "$game" "$sim"; do

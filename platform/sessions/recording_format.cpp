@@ -130,6 +130,11 @@ bool RecordingReader::NextLine() {
   };
   for (int c = next(); c != '\n'; c = next()) {
     if (c == std::char_traits<char>::eof()) return false;
+    // A CR is a line end only before its LF: a file of CR-only line ends would otherwise be one
+    // line, too long.
+    if (!line_.empty() && line_.back() == '\r') {
+      throw RecordingError(name_, number_ + 1, "a line that ends in CR alone (LF expected)");
+    }
     if (line_.size() == kLongestLine) {
       throw RecordingError(name_, number_ + 1,
                            "a line longer than " + std::to_string(kLongestLine) +

@@ -195,7 +195,7 @@ int RunFiles::Open(const RunFilePaths& paths) {
       replayFile_.open(replayPath, std::ios::binary);
     }
     if (!replayFile_.is_open()) {
-      WriteMessage(std::string("cannot read the recording ") + paths.replay + ": " +
+      WriteMessage("cannot read the recording " + QuotedForMessage(paths.replay) + ": " +
                    std::strerror(errno));
       return kBadRecording;
     }

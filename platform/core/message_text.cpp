@@ -40,6 +40,24 @@ size_t Utf8Length(std::string_view text, size_t at) {
   return 0;
 }
 
+// The character of the well-formed UTF-8 sequence of `length` bytes at `at`.
+char32_t Decoded(std::string_view text, size_t at, size_t length) {
+  static constexpr unsigned kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t character = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+  for (size_t i = 1; i < length; ++i) {
+    character = (character << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  }
+  return character;
+}
+
+// Characters that show nothing yet change what a terminal shows: the byte order mark, the marks
+// and embeddings that turn text right to left, and the line and paragraph separators.
+bool Unseen(char32_t character) {
+  return character == 0xFEFF || character == 0x200E || character == 0x200F ||
+         (character >= 0x202A && character <= 0x202E) ||
+         (character >= 0x2066 && character <= 0x2069) || character == 0x2028 || character == 0x2029;
+}
+
 }  // namespace
 
 std::string QuotedForMessage(std::string_view text) {
@@ -59,7 +77,13 @@ std::string QuotedForMessage(std::string_view text) {
     } else if (c >= 0x20 && c < 0x7F) {
       quoted += static_cast<char>(c);
     } else if (size_t length = Utf8Length(text, at); length > 0) {
-      quoted.append(text.substr(at, length));
+      if (char32_t character = Decoded(text, at, length); Unseen(character)) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(character));
+        quoted += escaped;
+      } else {
+        quoted.append(text.substr(at, length));
+      }
       at += length;
       continue;
     } else {

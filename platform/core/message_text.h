@@ -8,7 +8,9 @@
 
 // The text in double quotes, at most its first 80 characters (then "..." after the closing
 // quote), with what a terminal would act on escaped: control characters as \n, \r, \t or \xNN,
-// bytes that are not UTF-8 as \xNN, and the quote and backslash as \" and \\.
+// bytes that are not UTF-8 as \xNN, the characters that show nothing but turn or break the line
+// (U+FEFF, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069, U+2028, U+2029) as \uNNNN, and the
+// quote and backslash as \" and \\.
 std::string QuotedForMessage(std::string_view text);
 
 // The name each message starts with ("cloudpop", "cloudpop-sim"): given once by the program's

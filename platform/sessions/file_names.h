@@ -3,12 +3,8 @@
 // there a file is opened by its name in UTF-16.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 // The path of the file named `name` (UTF-8).
 std::filesystem::path PathFromUtf8(std::string_view name);
-
-// std::fopen of the file named `name` (UTF-8); `mode` as std::fopen takes it.
-std::FILE* OpenNamedFile(const char* name, const char* mode);

@@ -1,7 +1,6 @@
 // Recording a run: its clock readings, input and frames, written out as the game goes.
 #include "sessions/recorder.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "core/message_text.h"
@@ -23,7 +22,7 @@ void Recorder::OpenDisplay(const DisplayRequest& request) {
   ForwardingBackend::OpenDisplay(request);
   if (!file_.Open(path_.c_str())) {
     WriteMessage("cannot write the recording " + QuotedForMessage(path_) + ": " +
-                 std::strerror(errno));
+                 file_.OpenProblem());
     throw RecordingUnwritable{};
   }
   Flush();

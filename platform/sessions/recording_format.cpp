@@ -134,6 +134,11 @@ bool RecordingReader::NextLine() {
   };
   for (int c = next(); c != '\n'; c = next()) {
     if (c == std::char_traits<char>::eof()) return false;
+    // A CR is a line end only before its LF: a file of CR-only line ends would otherwise be one
+    // line, too long.
+    if (!line_.empty() && line_.back() == '\r') {
+      throw RecordingError(name_, number_ + 1, "a line that ends in CR alone (LF expected)");
+    }
     if (line_.size() == kLongestLine) {
       throw RecordingError(name_, number_ + 1,
                            "a line longer than " + std::to_string(kLongestLine) +
@@ -147,17 +152,24 @@ bool RecordingReader::NextLine() {
 }
 
 bool RecordingReader::ReadRecord() {
-  if (atEnd_ || !NextLine()) {
+  if (atEnd_) return false;
+  if (!NextLine()) {
     atEnd_ = true;
+    // A piece of a line is a record cut short only in a recording that did not end.
+    if (ended_ && !line_.empty()) {
+      throw RecordingError(name_, number_ + 1, "bytes after the end: " + QuotedForMessage(line_));
+    }
     return false;
+  }
+  // Nothing may follow the end: a session's end is its last record.
+  if (ended_) {
+    throw RecordingError(name_, number_, "a line after the end: " + QuotedForMessage(line_));
   }
   RecordedItem item{RecordedItem::Kind::End};
   item.line = number_;
   if (!ParseRecord(SplitWords(line_), item)) {
     throw RecordingError(name_, number_, "bad record: " + QuotedForMessage(line_));
   }
-  if (ended_)
-    throw RecordingError(name_, number_, "a record after the end: " + QuotedForMessage(line_));
   if (item.kind == RecordedItem::Kind::Clock) {
     if (clockRead_ && item.value < lastClock_) {
       throw RecordingError(name_, number_, "the clock goes backwards: " + QuotedForMessage(line_));

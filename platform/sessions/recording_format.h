@@ -19,6 +19,7 @@
 //   | quit              the next input query found this event (quit: a close request)
 //   end                 the session ended here by itself or at a close request
 // A recording without `end` was cut short; a last line without its line end is not a record.
+// Nothing follows `end`, not even a piece of a line.
 #pragma once
 
 #include <cstddef>
@@ -68,7 +69,7 @@ inline constexpr size_t kLongestLine = 4096;
 // Reads a recording a line at a time, as the replay asks for its records, so that memory does not
 // grow with the file. Throws RecordingError for a file that is not a recording, is of a newer
 // format or ends inside its header (as it is made), and for a bad record (as it is read): a line
-// too long, no record, a count out of range, a clock going backwards, a record after the end.
+// too long, no record, a count out of range, a clock going backwards, anything after the end.
 class RecordingReader {
  public:
   RecordingReader(std::istream& in, std::string name);

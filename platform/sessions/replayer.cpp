@@ -143,8 +143,18 @@ void Replayer::DropOwnInput() {
   // replay.
   InputEvent own;
   while (ForwardingBackend::NextInputEvent(own)) {
-    if (own.kind == InputEvent::Kind::Quit) throw ProgramQuit{};
+    if (own.kind == InputEvent::Kind::Quit) {
+      watcherQuit_ = true;
+      throw ProgramQuit{};
+    }
   }
+}
+
+void Replayer::CheckEnded() {
+  if (watcherQuit_ || recording_.Peek() == nullptr) return;
+  Take(RecordedItem::Kind::End);
+  // Reads on: whatever follows the end is refused at its line.
+  recording_.Peek();
 }
 
 void Replayer::Sleep(int) {
@@ -155,6 +165,7 @@ bool Replayer::NextInputEvent(InputEvent& event) {
   InputEvent own;
   while (ForwardingBackend::NextInputEvent(own)) {
     if (own.kind == InputEvent::Kind::Quit) {
+      watcherQuit_ = true;
       event = own;
       return true;
     }

@@ -27,6 +27,11 @@ class Replayer : public ForwardingBackend {
   void Sleep(int milliseconds) override;
   bool NextInputEvent(InputEvent& event) override;
 
+  // After the run ended by itself or at the recording's close request: the recording ends there
+  // too, its `end` its last record (RecordingError at the line where it does not). A recording cut
+  // short before its `end`, and a replay its watcher closed, are left as they are.
+  void CheckEnded();
+
  private:
   // The next record, which must be of `kind`; RunStopped at the end of the recording.
   RecordedItem Take(RecordedItem::Kind kind);
@@ -47,6 +52,7 @@ class Replayer : public ForwardingBackend {
   int64_t realStart_ = 0;
   int64_t presentsInFrame_ = 0;      // presents since the last frame's end
   int64_t firstPresentInFrame_ = 0;  // the backend's own clock at the first of them
+  bool watcherQuit_ = false;         // the replay was closed by its watcher, not the recording
 };
 
 // The backend under a replay in the window: the links the recorded session asked for are not

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "core/message_text.h"
 #include "sessions/file_names.h"
 
@@ -23,6 +27,12 @@ constexpr size_t kRecordsReadAhead = 64;
 constexpr bool kDeviceNamesReserved = true;
 #else
 constexpr bool kDeviceNamesReserved = false;
+#endif
+// Windows finds a file whatever the case of its name's letters and the dots and spaces after it.
+#ifdef _WIN32
+constexpr bool kWindowsNames = true;
+#else
+constexpr bool kWindowsNames = false;
 #endif
 
 // Each of a run's paths with the option that gave it, as messages name it.
@@ -51,22 +61,83 @@ void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
                " (" + build.homePage + ", " + build.gamePage + "), and the replay may differ");
 }
 
-// Whether the two paths name one file: the same device and inode, through links; a file yet to be
-// made is the same as another by its folder and name.
+// The most symbolic links followed from one name, as the system's own limit (ELOOP) goes.
+constexpr int kMostLinkHops = 40;
+
+// The file `name` writes into, as an absolute path without links: a link to a file yet to be made
+// names that file, since writing through the link makes it.
+std::filesystem::path WrittenFile(const char* name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path path = fs::absolute(PathFromUtf8(name), error);
+  for (int hop = 0; hop < kMostLinkHops && fs::is_symlink(path, error); ++hop) {
+    fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  fs::path canonical = fs::weakly_canonical(path, error);
+  return error ? path : canonical;
+}
+
+// Whether two existing files are one: the same device and inode (a pipe, a terminal and a device
+// too, which the library's comparison refuses on some systems).
+bool SameExistingFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+#ifdef _WIN32
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+#else
+  struct stat first {
+  }, second{};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#endif
+}
+
+// Whether the two paths name one file: the same device and inode, through links; files yet to be
+// made are the same by the path they would be made at.
 bool SameFile(const char* a, const char* b) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path first = PathFromUtf8(a), second = PathFromUtf8(b);
-  if (fs::exists(first, error) && fs::exists(second, error)) {
-    return fs::equivalent(first, second, error);
+  fs::path first = WrittenFile(a), second = WrittenFile(b);
+  bool firstExists = fs::exists(first, error), secondExists = fs::exists(second, error);
+  if (firstExists && secondExists) return SameExistingFile(first, second);
+  if (firstExists || secondExists) return false;
+  std::u8string firstName = first.u8string(), secondName = second.u8string();
+  return SameFileName(std::string(firstName.begin(), firstName.end()),
+                      std::string(secondName.begin(), secondName.end()), kWindowsNames);
+}
+
+// The part of a Windows path between separators as Windows finds it: trailing dots and spaces
+// dropped (but from "." and ".."), letters in one case.
+std::string WindowsNamePart(std::string_view part) {
+  std::string kept(part);
+  if (kept != "." && kept != "..") {
+    while (!kept.empty() && (kept.back() == '.' || kept.back() == ' ')) kept.pop_back();
   }
-  if (fs::exists(first, error) || fs::exists(second, error)) return false;
-  fs::path firstFolder = first.parent_path().empty() ? "." : first.parent_path();
-  fs::path secondFolder = second.parent_path().empty() ? "." : second.parent_path();
-  return first.filename() == second.filename() && fs::equivalent(firstFolder, secondFolder, error);
+  std::transform(kept.begin(), kept.end(), kept.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return kept;
+}
+
+// A Windows path as Windows finds its file: each part as WindowsNamePart has it, one separator.
+std::string WindowsFileName(std::string_view name) {
+  std::string found;
+  for (size_t start = 0;;) {
+    size_t end = name.find_first_of("/\\", start);
+    found += WindowsNamePart(name.substr(start, end - start));
+    if (end == std::string_view::npos) return found;
+    found += '/';
+    start = end + 1;
+  }
 }
 
 }  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b, bool windowsNames) {
+  if (!windowsNames) return a == b;
+  return WindowsFileName(a) == WindowsFileName(b);
+}
 
 std::string SharedFileProblem(const RunFilePaths& paths) {
   const std::array<NamedPath, 4> named = NamedPaths(paths);
@@ -124,7 +195,7 @@ int RunFiles::Open(const RunFilePaths& paths) {
       replayFile_.open(replayPath, std::ios::binary);
     }
     if (!replayFile_.is_open()) {
-      WriteMessage(std::string("cannot read the recording ") + paths.replay + ": " +
+      WriteMessage("cannot read the recording " + QuotedForMessage(paths.replay) + ": " +
                    std::strerror(errno));
       return kBadRecording;
     }
@@ -160,7 +231,7 @@ int RunFiles::Open(const RunFilePaths& paths) {
   if (paths.trace != nullptr) {
     traceShown_ = QuotedForMessage(paths.trace);
     if (!traceFile_.Open(paths.trace)) {
-      WriteMessage("cannot write the trace " + traceShown_ + ": " + std::strerror(errno));
+      WriteMessage("cannot write the trace " + traceShown_ + ": " + traceFile_.OpenProblem());
       return kUnwritable;
     }
     traceStream_ = &traceFile_;
@@ -186,7 +257,9 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
     top = &traced_.emplace(*top, *traceWriter_);
   }
   try {
-    Finish(run(*top));
+    RunOutcome outcome = run(*top);
+    if (replayer_ && outcome == RunOutcome::Ended) replayer_->CheckEnded();
+    Finish(outcome);
   } catch (const RecordingError& failure) {
     if (traceStream_ != nullptr) traceStream_->flush();
     WriteMessage(failure.what());

@@ -22,9 +22,14 @@ struct RunFilePaths {
   const char* script = nullptr;  // the harness's input script, read by its entry
 };
 
-// The two of the paths that name one file, the same through links, as a usage error says it (no
-// option may write over another's file); empty when each names a file of its own.
+// The two of the paths that name one file, the same through links (a link to a file yet to be made
+// too), as a usage error says it (no option may write over another's file); empty when each names a
+// file of its own. Existing files are compared by device and inode, files yet to be made by path.
 std::string SharedFileProblem(const RunFilePaths& paths);
+// Whether two paths of files yet to be made, absolute and without links, name one file: the same
+// bytes, or with `windowsNames` as Windows finds files, whatever the letters' case and the dots
+// and spaces that end each part of the path, either separator.
+bool SameFileName(std::string_view a, std::string_view b, bool windowsNames);
 
 // Whether Windows opens a device for `name` instead of a file: its last part is CON, PRN, AUX, NUL,
 // COM1 to COM9 or LPT1 to LPT9 (COM and LPT also with a superscript 1, 2 or 3), in any case, with

@@ -1,15 +1,72 @@
 // Writing a file of records so that it holds whole records only.
 #include "sessions/whole_records_file.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <cstring>
 
 #include "sessions/file_names.h"
 
 namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
+constexpr char kInUse[] = "another running game is writing it";
+
+// Opens the file named `name` for writing, emptied, and keeps it from other programs' writes while
+// it is open; null, with `problem` set, when it cannot. The file is emptied only once it is ours:
+// another game's recording stays whole.
+std::FILE* OpenForThisProgramAlone(const char* name, std::string& problem) {
+#ifdef _WIN32
+  std::FILE* file = _wfsopen(PathFromUtf8(name).c_str(), L"wb", _SH_DENYWR);
+  if (file == nullptr) {
+    problem = _doserrno == ERROR_SHARING_VIOLATION ? kInUse : std::strerror(errno);
+  }
+  return file;
+#else
+  int descriptor = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    problem = std::strerror(errno);
+    return nullptr;
+  }
+  // A file system without locks (some network ones) leaves the file unguarded, as before.
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    close(descriptor);
+    problem = kInUse;
+    return nullptr;
+  }
+  // Only a plain file has a length to empty: a pipe or a terminal is written as it is.
+  struct stat status {};
+  bool plain = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  std::FILE* file = nullptr;
+  if ((plain && ftruncate(descriptor, 0) != 0) || (file = fdopen(descriptor, "wb")) == nullptr) {
+    problem = std::strerror(errno);
+    close(descriptor);
+  }
+  return file;
+#endif
+}
+
+// Cuts the open file back to its first `length` bytes, through its own handle: on Windows no
+// other may write it, by name, while it is open.
+void CutBack(std::FILE* file, uintmax_t length) {
+#ifdef _WIN32
+  _chsize_s(_fileno(file), static_cast<__int64>(length));
+#else
+  // A pipe or a device cannot be cut: what reached it stays.
+  (void)!ftruncate(fileno(file), static_cast<off_t>(length));
+#endif
+}
 
 // Just past the last line end in [start, end), or `start` when there is none.
 char* AfterLastLineEnd(char* start, char* end) {
@@ -26,19 +83,16 @@ WholeRecordsFile::~WholeRecordsFile() {
   std::fclose(buffer_.file);
 }
 
-bool WholeRecordsFile::Open(const char* path) { return buffer_.Open(path); }
+bool WholeRecordsFile::Open(const char* path) {
+  buffer_.file = OpenForThisProgramAlone(path, openProblem_);
+  if (buffer_.file == nullptr) return false;
+  // Each write goes to the system as it is made, so that a failed one says how far it got.
+  std::setvbuf(buffer_.file, nullptr, _IONBF, 0);
+  return true;
+}
 
 WholeRecordsFile::Buffer::Buffer() : bytes(kBufferBytes) {
   setp(bytes.data(), bytes.data() + bytes.size());
-}
-
-bool WholeRecordsFile::Buffer::Open(const char* name) {
-  file = OpenNamedFile(name, "wb");
-  if (file == nullptr) return false;
-  // Each write goes to the system as it is made, so that a failed one says how far it got.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  path = name;
-  return true;
 }
 
 WholeRecordsFile::Buffer::int_type WholeRecordsFile::Buffer::overflow(int_type c) {
@@ -72,9 +126,7 @@ bool WholeRecordsFile::Buffer::WriteWholeRecords() {
     error = errno != 0 ? errno : EIO;
     // Cut back to the last line end that reached the file.
     char* reached = AfterLastLineEnd(start, start + written);
-    std::error_code ignored;
-    std::filesystem::resize_file(PathFromUtf8(path),
-                                 whole + static_cast<uintmax_t>(reached - start), ignored);
+    CutBack(file, whole + static_cast<uintmax_t>(reached - start));
     return false;
   }
   whole += length;

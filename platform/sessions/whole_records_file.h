@@ -1,5 +1,6 @@
 // A text file of records, one a line, that holds whole records only: when a write fails (a full
-// disk), the file is cut back to its last complete record and nothing more is written.
+// disk), the file is cut back to its last complete record and nothing more is written. A file
+// that another running program writes through one is refused, not made anew under it.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,14 @@ class WholeRecordsFile : public std::ostream {
   WholeRecordsFile(const WholeRecordsFile&) = delete;
   WholeRecordsFile& operator=(const WholeRecordsFile&) = delete;
 
-  // Makes the file anew (binary); false, with errno set, when it cannot. Records written before
-  // wait in the buffer and reach the file with the first records after.
+  // Makes the file anew (binary), keeping it for this program alone while it is open: an advisory
+  // lock taken before the file is emptied (flock), on Windows a sharing mode that denies others
+  // writing. False when it cannot (OpenProblem says why). Records written before wait in the
+  // buffer and reach the file with the first records after.
   bool Open(const char* path);
   bool IsOpen() const { return buffer_.file != nullptr; }
+  // Why Open failed, as a message ends: the system's reason, or that another program writes it.
+  const std::string& OpenProblem() const { return openProblem_; }
   // Why the file could not be written (an errno value); 0 while it could.
   int Error() const { return buffer_.error; }
 
@@ -27,16 +32,15 @@ class WholeRecordsFile : public std::ostream {
   // Gathers what is written and passes it on up to its last line end; the rest waits for its own.
   struct Buffer : std::streambuf {
     std::FILE* file = nullptr;
-    std::string path;
     std::vector<char> bytes;
     uintmax_t whole = 0;  // the file's length: whole records
     int error = 0;
 
     Buffer();
-    bool Open(const char* name);
     int_type overflow(int_type c) override;
     int sync() override;
     bool WriteWholeRecords();
   };
   Buffer buffer_;
+  std::string openProblem_;
 };

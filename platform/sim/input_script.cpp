@@ -1,20 +1,50 @@
 // Reading the harness's input scripts.
 #include "input_script.h"
 
+#include <ios>
 #include <istream>
 
 #include "core/message_text.h"
 #include "sessions/input_words.h"
+#include "sessions/recording_format.h"
 
 namespace {
 
 constexpr char kClick[] = "click";
 
+enum class LineRead { Line, End, TooLong };
+
+// The next line of `in` into `line`, its LF left out, read no further than a recording's longest
+// line: a script of one huge line is refused there, not held in memory. A read that fails marks
+// the stream bad and ends the script.
+LineRead NextLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  try {
+    for (int c = buffer->sbumpc(); c != '\n'; c = buffer->sbumpc()) {
+      if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+      if (line.size() == kLongestLine) return LineRead::TooLong;
+      line += static_cast<char>(c);
+    }
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios::badbit);
+    return LineRead::End;
+  }
+  return LineRead::Line;
+}
+
 }  // namespace
 
 bool ParseScript(std::istream& in, std::vector<ScriptedEvent>& events, std::string& error) {
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1;; ++number) {
+    LineRead read = NextLine(in, line);
+    if (read == LineRead::End) break;
+    if (read == LineRead::TooLong) {
+      error = "line " + std::to_string(number) + ": longer than " + std::to_string(kLongestLine) +
+              " bytes: " + QuotedForMessage(line);
+      return false;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') continue;

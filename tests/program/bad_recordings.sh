@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Recordings that cannot be replayed, and the options around them, on both programs:
-#   - not a recording, corrupt, cut inside its header, from a newer format: one line on standard
-#     error naming the file and the line, exit code 2, nothing on standard output and no trace
-#     file written; the real game says so before it opens the display (it runs here without one,
-#     so reaching the display would end it with code 1 and another message);
+#   - not a recording, corrupt, cut inside its header, from a newer format, CR-only line ends: one
+#     line on standard error naming the file and the line (and for CR-only line ends, saying so),
+#     exit code 2, nothing on standard output and no trace file written; the real game says so
+#     before it opens the display (it runs here without one, so reaching the display would end it
+#     with code 1 and another message);
 #   - a recording cut short by a crash, at a line end or inside a line: replayed to its last
 #     complete record, then the trace ends with `stopped` and the exit code is 0;
+#   - anything after a whole session's `end` (random bytes, a record, an empty line, a piece of a
+#     line): a bad recording at the line after the end, exit code 2, one line;
 #   - --record into a path that cannot be written: a message and a non-zero exit code before the
 #     display opens; --record with --replay: a usage error (2);
 #   - --record over an existing file by a run that cannot start (no display, a display that is not
@@ -24,7 +27,7 @@ fail() {
 
 header='cloudpop-recording 1\ngame 1.0\nhome-page https://www.example.com/\ngame-page https://www.example.com/games/cloudpop/\n'
 
-# name | the file's bytes (printf %b) | the line the message names
+# name | the file's bytes (printf %b) | the line the message names | words the message has
 cases=(
   "empty||1"
   "script|@426 click 1\n|1"
@@ -38,9 +41,11 @@ cases=(
   "bad-count|${header}clock 0 0\n|5"
   "binary-record|${header}clock 0 3\n\xff\xfe\0\x01\n|6"
   "record-after-end|${header}clock 0 3\nend\nframe 0\n|7"
+  "cr-line-ends|cloudpop-recording 1\rgame 1.0\rhome-page a\r|1|ends in CR alone"
+  "cr-line-ends-later|${header}clock 0 3\rframe 0\r|5|ends in CR alone"
 )
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name bytes line <<<"$entry"
+  IFS='|' read -r name bytes line words <<<"$entry"
   file=$work/$name.cloudpop
   printf '%b' "$bytes" >"$file"
   for program in sim game; do
@@ -54,6 +59,7 @@ for entry in "${cases[@]}"; do
     ((status == 2)) || fail "$name ($program): exit code $status, not 2: $(cat "$work/err")"
     [[ $(wc -l <"$work/err") == 1 ]] || fail "$name ($program): not one line on standard error: $(cat "$work/err")"
     grep -qF "$file:$line: " "$work/err" || fail "$name ($program): the message does not name $file:$line: $(cat "$work/err")"
+    grep -qF "$words" "$work/err" || fail "$name ($program): the message does not say '$words': $(cat "$work/err")"
     [[ ! -s $work/out ]] || fail "$name ($program): something on standard output"
     [[ ! -e $trace ]] || fail "$name ($program): a trace file was written"
   done
@@ -75,6 +81,28 @@ last=$(grep '^frame ' "$work/cut.trace" | tail -n 1)
 grep -qxF "$last" "$work/whole.trace" || fail "cut: its frames are not the whole session's"
 recorded=$(head -n 3000 "$golden" | grep '^frame ' | tail -n 1 | cut -d' ' -f2)
 [[ $last == "frame $recorded "* ]] || fail "cut: the replay stopped at '$last', not at the recording's frame $recorded"
+
+# After the session's end: a whole session, its last record `end`, then more (it replays to its end
+# before the rest is met, so only the sim reaches it here).
+lines=$(wc -l <"$golden")
+after=$((lines + 1))
+# name | the command that writes what follows the end
+after_end_cases=(
+  "100 KB of random bytes|head -c 100000 /dev/urandom"
+  "a record|printf 'frame 0\\n'"
+  "an empty line|printf '\\n'"
+  "a piece of a line|printf 'clock 5'"
+)
+for entry in "${after_end_cases[@]}"; do
+  IFS='|' read -r name command <<<"$entry"
+  file=$work/after-end.cloudpop
+  { cat "$golden"; eval "$command"; } >"$file"
+  status=0
+  "$sim" --replay "$file" --no-draw >"$work/out" 2>"$work/err" || status=$?
+  ((status == 2)) || fail "$name after the end: exit code $status, not 2: $(head -c 300 "$work/err")"
+  [[ $(wc -l <"$work/err") == 1 ]] || fail "$name after the end: not one line: $(head -c 300 "$work/err")"
+  grep -qF "$file:$after: " "$work/err" || fail "$name after the end: the message does not name $file:$after: $(head -c 300 "$work/err")"
+done
 
 # --record into a folder that does not exist, and --record with --replay.
 for program in "$game" "$sim"; do

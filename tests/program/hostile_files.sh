@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Files from strangers and options that would spoil a bug report, on both programs, a table of
 # cases for each group:
-#   - two options naming one file (the same path, a symbolic or hard link, a file yet to be made):
+#   - two options naming one file (the same path, a symbolic or hard link, a file yet to be made,
+#     a link to one, standard output as a pipe, a FIFO's hard link):
 #     a usage error (exit code 2, one line) before anything is opened for writing, every file as
 #     it was;
+#   - a file another running game records into (--record, --trace): refused at once with one line,
+#     exit code 1, the first game's recording whole, replaying to the session it recorded;
 #   - a recording whose header has terminal controls (ESC, BEL): every message shows them escaped;
 #   - files that would take a reader's memory or time (a 1 GiB sparse file, a long line, a huge
 #     file of valid records, a FIFO fed for ever, a huge repeat count): refused by cloudpop-sim at
@@ -28,41 +31,93 @@ fail() {
 }
 
 # ---- Two options, one file ----------------------------------------------------------------------
-# program | its arguments | the two the message names
+# program | its arguments | the two the message names | standard output (file or pipe)
 same_file_cases=(
-  "game|--replay rec --trace rec|--replay and --trace"
-  "game|--replay rec --trace link|--replay and --trace"
-  "game|--replay link --trace hard|--replay and --trace"
-  "game|--record new --trace new|--record and --trace"
-  "game|--record new --trace ./new|--record and --trace"
-  "game|--record script --trace link-to-script|--record and --trace"
-  "sim|--record script script|--record and the script"
-  "sim|--record link-to-script $work/script|--record and the script"
-  "sim|--record hard-script script|--record and the script"
+  "game|--replay rec --trace rec|--replay and --trace|file"
+  "game|--replay rec --trace link|--replay and --trace|file"
+  "game|--replay link --trace hard|--replay and --trace|file"
+  "game|--record new --trace new|--record and --trace|file"
+  "game|--record new --trace ./new|--record and --trace|file"
+  "game|--record script --trace link-to-script|--record and --trace|file"
+  "sim|--record script script|--record and the script|file"
+  "sim|--record link-to-script $work/script|--record and the script|file"
+  "sim|--record hard-script script|--record and the script|file"
+  "game|--record dangling --trace target.rec|--record and --trace|file"
+  "game|--record link-to-dangling --trace ./target.rec|--record and --trace|file"
+  "game|--record /dev/stdout --trace /dev/stdout|--record and --trace|pipe"
+  "game|--record fifo --trace hard-fifo|--record and --trace|file"
+  "sim|--record /dev/stdout /dev/stdout|--record and the script|pipe"
 )
 for entry in "${same_file_cases[@]}"; do
-  IFS='|' read -r program args names <<<"$entry"
-  rm -f rec link hard new script link-to-script hard-script
+  IFS='|' read -r program args names output <<<"$entry"
+  rm -f rec link hard new script link-to-script hard-script dangling link-to-dangling target.rec \
+    fifo hard-fifo
   cp "$golden" rec
   ln -s rec link
   ln rec hard
   printf '@1 move 1 2\n' >script
   ln -s script link-to-script
   ln script hard-script
+  ln -s target.rec dangling
+  ln -s dangling link-to-dangling
+  mkfifo fifo
+  ln fifo hard-fifo
   before=$(cat rec script | sha256sum)
   status=0
+  command=("$game")
+  [[ $program == game ]] || command=("$sim")
   # shellcheck disable=SC2086  # the arguments are words
-  if [[ $program == sim ]]; then
-    timeout 20 "$sim" $args </dev/null >out 2>err || status=$?
+  if [[ $output == pipe ]]; then
+    timeout 20 "${command[@]}" $args </dev/null 2>err | cat >out
+    status=${PIPESTATUS[0]}
   else
-    timeout 20 "$game" $args </dev/null >out 2>err || status=$?
+    timeout 20 "${command[@]}" $args </dev/null >out 2>err || status=$?
   fi
   ((status == 2)) || fail "$program $args: exit code $status, not 2: $(head -c 300 err)"
   [[ $(wc -l <err) == 1 ]] || fail "$program $args: not one line: $(cat err)"
   grep -qF -- "$names name the same file" err || fail "$program $args: $(head -c 300 err)"
   [[ $(cat rec script | sha256sum) == "$before" ]] || fail "$program $args: a file was written over"
-  [[ ! -e new ]] || fail "$program $args: a file was made"
+  [[ ! -e new && ! -e target.rec ]] || fail "$program $args: a file was made"
 done
+
+# ---- A file another running game records into ----------------------------------------------------
+# The first records a scripted session, held running by its trace's pipe until the second has
+# tried; each second is refused at once with one line and leaves the first's recording whole.
+printf '@430 key-down 13\n@440 key-up 13\n@700 click 1\n@6000 quit\n' >held.script
+# the second program | its arguments
+in_use_cases=(
+  "sim|--record recording held.script"
+  "game|--trace recording"
+)
+for entry in "${in_use_cases[@]}"; do
+  IFS='|' read -r program args <<<"$entry"
+  rm -f recording
+  "$sim" --no-draw --record recording held.script | {
+    IFS= read -r first
+    printf '%s\n' "$first" >first.trace
+    cp recording before
+    status=0
+    started=$SECONDS
+    # shellcheck disable=SC2086  # the arguments are words
+    if [[ $program == sim ]]; then
+      timeout 20 "$sim" --no-draw $args >/dev/null 2>err </dev/null || status=$?
+    else
+      timeout 20 "$game" $args </dev/null >/dev/null 2>err || status=$?
+    fi
+    ((status == 1)) || fail "$program $args beside a recording game: exit code $status, not 1: $(head -c 300 err)"
+    ((SECONDS - started <= 5)) || fail "$program $args beside a recording game: not refused at once"
+    [[ $(wc -l <err) == 1 ]] || fail "$program $args beside a recording game: not one line: $(head -c 300 err)"
+    grep -qF '"recording": another running game is writing it' err || fail "$program $args beside a recording game: $(head -c 300 err)"
+    # The first may still be writing until its pipe is full: what it wrote is kept, at its start.
+    cmp -s -n "$(stat -c %s before)" before recording || fail "$program $args beside a recording game: the recording was written over"
+    cat >>first.trace
+  }
+  # The first's session is whole: it replays to the trace it wrote.
+  "$sim" --no-draw --replay recording >replayed.trace 2>err || fail "$program $args: the first recording does not replay: $(head -c 300 err)"
+  [[ $(tail -n 1 first.trace) == "end "* ]] || fail "$program $args: the first session did not end: $(tail -n 1 first.trace)"
+  cmp -s first.trace replayed.trace || fail "$program $args: the first recording replays another session"
+done
+rm -f recording before held.script first.trace replayed.trace
 
 # ---- A header's text in messages ----------------------------------------------------------------
 # name | the header's lines after the first

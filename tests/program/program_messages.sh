@@ -148,8 +148,18 @@ for stdout in closed full; do
   done
 done
 # A folder given as the recording to replay.
-check "a folder to replay (game)" file 2 "^cloudpop: cannot read the recording $out: Is a directory\$" "$game" --replay "$out"
-check "a folder to replay (sim)" file 2 "^cloudpop-sim: cannot read the recording $out: Is a directory\$" "$sim" --replay "$out"
+check "a folder to replay (game)" file 2 "^cloudpop: cannot read the recording \"$out\": Is a directory\$" "$game" --replay "$out"
+check "a folder to replay (sim)" file 2 "^cloudpop-sim: cannot read the recording \"$out\": Is a directory\$" "$sim" --replay "$out"
+check "terminal controls in the path to replay" file 2 \
+  "^cloudpop-sim: cannot read the recording \"\\\\x1B\\[2Jnone\": No such file or directory\$" "$sim" --replay $'\e[2Jnone'
+# A byte order mark before the first line: shown escaped, not as nothing.
+printf '\xEF\xBB\xBFcloudpop-recording 1\n' >"$out/bom.cloudpop"
+check "a byte order mark in a recording" file 2 \
+  "^cloudpop-sim: $out/bom.cloudpop:1: not a Cloudpop recording: \"\\\\uFEFFcloudpop-recording 1\"\$" \
+  "$sim" --replay "$out/bom.cloudpop"
+# A script of one 200 MB line, from a pipe: refused once past a recording's longest line.
+check "a script of one 200 MB line" file 2 "^cloudpop-sim: bad script line 1: longer than 4096 bytes: \"x{80}\"\.\.\.\$" \
+  bash -c 'head -c 200000000 /dev/zero | tr "\0" x | "$0"' "$sim"
 # With no end to the script the game would play on for ever: the first write that fails ends it.
 for stdout in full closed; do
   check "the trace into a $stdout standard output" $stdout 1 "^cloudpop-sim: cannot write the trace to standard output\$" \

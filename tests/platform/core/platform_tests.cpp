@@ -309,6 +309,17 @@ TEST(QuotedForMessage, EscapesWhatATerminalWouldActOnAndKeepsEightyCharacters) {
       // sequence, an overlong slash and a surrogate are bytes, not characters.
       {"\xC2\x9B\x80\xE2\x82 \xC0\xAF\xED\xA0\x80",
        "\"\\xC2\\x9B\\x80\\xE2\\x82 \\xC0\\xAF\\xED\\xA0\\x80\""},
+      // Characters that show nothing but turn or break the line: the byte order mark, the
+      // right-to-left marks, embeddings and isolates, the line and paragraph separators; the
+      // characters beside them are kept.
+      {"\xEF\xBB\xBF"
+       "cloudpop",
+       "\"\\uFEFFcloudpop\""},
+      {"\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\xA8"
+       "\xE2\x80\xA9",
+       "\"\\u200E\\u200F\\u202A\\u202E\\u2066\\u2069\\u2028\\u2029\""},
+      {"\xE2\x80\x8D\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xAA\xEF\xBB\xBE",
+       "\"\xE2\x80\x8D\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xAA\xEF\xBB\xBE\""},
       {eighty, "\"" + eighty + "\""},
       {eighty + "y", "\"" + eighty + "\"..."},
       {eightyAccents + "\xC3\xA9", "\"" + eightyAccents + "\"..."},

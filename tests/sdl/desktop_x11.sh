@@ -10,7 +10,9 @@
 #     and in a level keeps the pointer (and the crosshair) on the same point of the picture;
 #     quitting exits with 0 and both monitors are on at their modes;
 #   minimised (xdotool windowminimize) the game takes under 2 % of a core over 5 s, and once
-#     restored it draws again.
+#     restored it draws again;
+#   a 1280 x 800 laptop screen: full screen covers it letterboxed, black bars left and right, and
+#     the briefing's text, the head-up display's font at the same scale, is at least 12 pixels tall.
 # usage: desktop_x11.sh CLOUDPOP ASSETS_DIR OUTPUT_DIR
 set -euo pipefail
 game=$1 assets=$2 shots=$3
@@ -179,3 +181,34 @@ awk "BEGIN { exit !($moved > 0.01) }" || fail "13-restored: the same frame as be
 kill -TERM "$game_pid"
 expect_game_exit 0 "SIGTERM after restoring"
 echo "minimised: under 2 % of a core; drawn again once restored"
+
+# --- A 1280 x 800 laptop screen: the picture scaled by 4/3, black bars left and right.
+xrandr --addmode DUMMY0 1280x800 2>/dev/null || true
+xrandr --output DUMMY1 --off --output DUMMY0 --mode 1280x800 --pos 0x0 --primary
+desktop=$(monitors)
+letterbox 0 0 1280 800
+start_game
+window=$(window_of "$game_pid")
+wait_for_geometry "$window" "0,0 1280x800" "a 1280 x 800 screen"
+wait_for_picture 14-1280x800 "$picture" "$menu" 30
+for bar in 100x800+0+0 100x800+1180+0; do
+  (($(count_pixels 14-1280x800 "$bar" "r + g + b > 0") == 0)) || fail "14-1280x800: no black bar at $bar"
+done
+read -r x y < <(at 650 475)
+xdotool mousemove "$x" "$y" click 1
+wait_until 10 black_at 15-briefing-1280x800 100 520 || fail "15-briefing-1280x800: Play did not lead to the briefing"
+# The rows from the first to the last with a glyph's bright core in a region of a screenshot.
+text_rows() {  # shot region(WxH+X+Y)
+  stream -map rgb -storage-type char -extract "$2" "$shots/$1.png" - | od -An -v -tu1 -w3 |
+    awk -v width="${2%%x*}" '$1 + $2 + $3 > 450 { row = int(n / width); if (first == "") first = row; last = row }
+      { n++ } END { print first == "" ? 0 : last - first + 1 }'
+}
+# "LEVEL 1", centred on (360, 200) of the picture: glyphs of the 32-pixel font cells, the same as
+# the score's at the top right of a level, here on black where they can be measured.
+read -r x y < <(at 280 170)
+level_text=$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 160 * s, 60 * s }')+$x+$y
+rows=$(text_rows 15-briefing-1280x800 "$level_text")
+((rows >= 12)) || fail "15-briefing-1280x800: the text is $rows pixels tall, under 12"
+kill -TERM "$game_pid"
+expect_game_exit 0 "SIGTERM at 1280 x 800"
+echo "1280 x 800: covered letterboxed at $picture, the text $rows pixels tall"

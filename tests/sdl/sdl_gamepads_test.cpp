@@ -12,67 +12,14 @@
 #include "core/gamepad_mapping.h"
 #include "platform.h"
 #include "sdl/sdl_backend.h"
+#include "virtual_pad.h"
 
 namespace {
 
 using Kind = InputEvent::Kind;
 
-// The virtual pad's buttons and axes, numbered as SDL numbers a game controller's.
-constexpr int kButtons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
-constexpr int kAxes = SDL_CONTROLLER_AXIS_TRIGGERRIGHT + 1;
-constexpr const char* kPadMapping =
-    "Cloudpop test pad,a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,"
-    "rightstick:b8,leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
-    "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
 // Waiting for SDL: generous, as on a loaded machine.
 constexpr Uint64 kDeadlineMillis = 5000;
-
-// One virtual pad, plugged in at construction and pulled out at destruction (or Unplug).
-class VirtualPad {
- public:
-  VirtualPad() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = kAxes;
-    desc.nbuttons = kButtons;
-    desc.name = "Cloudpop test pad";
-    int index = SDL_JoystickAttachVirtualEx(&desc);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    char guid[33];
-    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
-    EXPECT_GE(SDL_GameControllerAddMapping((std::string(guid) + "," + kPadMapping).c_str()), 0)
-        << SDL_GetError();
-    joystick_ = SDL_JoystickOpen(index);
-    EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-    id_ = SDL_JoystickInstanceID(joystick_);
-    // Triggers at rest read the bottom of their range.
-    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
-  }
-  ~VirtualPad() { Unplug(); }
-  VirtualPad(const VirtualPad&) = delete;
-  VirtualPad& operator=(const VirtualPad&) = delete;
-
-  void Button(SDL_GameControllerButton button, bool down) {
-    EXPECT_EQ(SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0), 0) << SDL_GetError();
-  }
-  void Axis(SDL_GameControllerAxis axis, Sint16 value) {
-    EXPECT_EQ(SDL_JoystickSetVirtualAxis(joystick_, axis, value), 0) << SDL_GetError();
-  }
-  void Unplug() {
-    if (joystick_ == nullptr) return;
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
-    }
-  }
-
- private:
-  SDL_Joystick* joystick_ = nullptr;
-  SDL_JoystickID id_ = -1;
-};
 
 class SdlGamepadsTest : public ::testing::Test {
  protected:

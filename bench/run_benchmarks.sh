@@ -207,7 +207,8 @@ row "   recording's change to the median / p99" "$(awk -v a="$median" -v b="$(va
 if [[ -n $web_build ]]; then
   software_frame_us=$(value render.software.offscreen.render_frame_us_median)
   row "6. web page: bytes downloaded, uncompressed" "$(awk -v b="$(value web.web_download_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB "<= 3 MB" "v <= 3"
-  row "   web page: bytes downloaded, gzip" "$(awk -v b="$(value web.web_download_gzip_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB
+  row "   web page: bytes downloaded, the build's brotli forms sent" "$(awk -v b="$(value web.web_download_br_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB
+  row "   web page: bytes downloaded, the build's gzip forms sent" "$(awk -v b="$(value web.web_download_gzip_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB
   row "   navigation to the first frame shown (headless Chromium)" "$(value web.web_first_frame_ms)" ms "<= 1500 ms" "v <= 1500"
   row "   navigation to the first frame with a picture (after the vsync test)" "$(value web.web_first_picture_ms)" ms
   row "   second visit, from the service worker's cache: first frame" "$(value web.web_cached_first_frame_ms)" ms "<= 700 ms" "v <= 700"

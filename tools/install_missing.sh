@@ -49,7 +49,7 @@ clang_runtime_package() {
 need_of() {
   case $1 in
     make | cmake | pkg-config | xauth | xdotool | openbox | weston | valgrind | nasm | wine | \
-      file | gzip | lintian | matchbox-window-manager | clang-format | shellcheck)
+      file | gzip | brotli | lintian | matchbox-window-manager | clang-format | shellcheck)
       echo "command $1" ;;
     g++) echo "command c++|g++|clang++" ;;
     clang) echo "command clang clang++" ;;

@@ -75,8 +75,12 @@ class PageServer:
     address the browser knows), counting the bytes of every file sent. `served` gives other bytes
     for some file names (None: not found; a Stalled: a download that stalls)."""
 
-    def __init__(self, folder, served=None, port=0):
+    def __init__(self, folder, served=None, port=0, encodings=()):
+        """With `encodings` (say ("br", "gzip")), a file is sent as its compressed form beside it
+        (NAME.br, NAME.gz), the first of those the browser accepts, as a server that sends
+        compressed files does; `encoded` then gives the encoding each path was sent in."""
         self.sent = {}
+        self.encoded = {}
         self.closing = threading.Event()
         served = served or {}
         server = self
@@ -88,7 +92,7 @@ class PageServer:
             def send_head(self):
                 name = os.path.basename(self.path.split("?")[0])
                 if name not in served:
-                    return super().send_head()
+                    return self.send_compressed() or super().send_head()
                 if served[name] is None:
                     self.send_error(404, "Not found")
                     return None
@@ -104,6 +108,29 @@ class PageServer:
                 self.send_header("Content-Length", str(len(served[name])))
                 self.end_headers()
                 return io.BytesIO(served[name])
+
+            def send_compressed(self):
+                """The file's compressed form, with its headers sent, or None to send it as it
+                is."""
+                accepted = [part.split(";")[0].strip()
+                            for part in self.headers.get("Accept-Encoding", "").split(",")]
+                path = self.translate_path(self.path)
+                if os.path.isdir(path):
+                    path = os.path.join(path, "index.html")
+                for encoding in encodings:
+                    compressed = path + {"br": ".br", "gzip": ".gz"}[encoding]
+                    if encoding not in accepted or not os.path.isfile(compressed):
+                        continue
+                    with open(compressed, "rb") as source:
+                        data = source.read()
+                    server.encoded[self.path] = encoding
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(path))
+                    self.send_header("Content-Encoding", encoding)
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    return io.BytesIO(data)
+                return None
 
             def copyfile(self, source, destination):
                 data = source.read()

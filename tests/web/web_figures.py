@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web build's figures, measured in headless Chromium on pages served from 127.0.0.1, printed
 as "figure NAME VALUE" lines for bench/run_benchmarks.sh:
-- the bytes the game's page downloads (every file, as served and as gzip would send it);
+- the bytes the game's page downloads on a first visit: every file as it is, and from a server
+  that sends the build's compressed forms of them (brotli, and gzip);
 - the time from navigation to the first frame shown, and to the first one with a picture;
 - the same on a second visit, the page's files then coming from its service worker's cache;
 - the level-5 frame cost on the page's canvas (the benchmark page, cloudpop-web-bench), as it is
@@ -10,13 +11,19 @@ as "figure NAME VALUE" lines for bench/run_benchmarks.sh:
 Usage: web_figures.py PAGE_DIR BENCH_DIR
 """
 
-import gzip
-import os
 import sys
 
 import browser
 
 MARK = ("performance.getEntriesByName(%r).length ? performance.getEntriesByName(%r)[0].startTime : 0")
+
+
+def first_visit_bytes(page_dir, encoding):
+    """The bytes a first visit downloads from a server sending the files' `encoding` forms."""
+    with browser.PageServer(page_dir, encodings=(encoding,)) as server, browser.Browser(1000, 700) as chromium:
+        chromium.navigate(server.url)
+        chromium.wait_for("document.body.dataset.state === 'playing'", "the game, sent as %s" % encoding)
+        return sum(server.sent.values())
 
 
 def main():
@@ -37,14 +44,9 @@ def main():
         cached_picture = chromium.wait_for(MARK % (("cloudpop-first-picture",) * 2),
                                            "the first picture from the cache")
         cached_sent = sum(server.sent.values())
-    total = sum(sent.values())
-    compressed = 0
-    for path in sent:
-        name = "index.html" if path.endswith("/") else path.lstrip("/")
-        with open(os.path.join(page_dir, name), "rb") as served:
-            compressed += len(gzip.compress(served.read(), 9))
-    print("figure web_download_bytes %d" % total)
-    print("figure web_download_gzip_bytes %d" % compressed)
+    print("figure web_download_bytes %d" % sum(sent.values()))
+    for encoding in ("br", "gzip"):
+        print("figure web_download_%s_bytes %d" % (encoding, first_visit_bytes(page_dir, encoding)))
     print("figure web_first_frame_ms %.1f" % first_frame)
     print("figure web_first_picture_ms %.1f" % first_picture)
     print("figure web_cached_first_frame_ms %.1f" % cached_frame)

@@ -15,8 +15,9 @@ cache=${CLOUDPOP_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cloudpop-web}
 jobs=${CLOUDPOP_JOBS:-$(nproc)}
 
 # Debian package names: Emscripten (it brings clang, lld, binaryen and Node's acorn), CMake, and
-# what `apt-get source` needs to unpack source packages.
-packages_web=(emscripten cmake make dpkg-dev)
+# what `apt-get source` needs to unpack source packages; brotli and gzip for the files' compressed
+# forms.
+packages_web=(emscripten cmake make dpkg-dev brotli gzip)
 
 # shellcheck source=../install_missing.sh
 . "$here/tools/install_missing.sh"

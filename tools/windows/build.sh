@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for 64-bit Windows on Debian: cloudpop.exe and cloudpop-sim.exe, each one
-# self-contained console-subsystem executable (and console-line-probe.exe for the tests).
+# self-contained console-subsystem executable (and the probes for the tests).
 #   bash tools/windows/build.sh
 # Installs the cross compiler and the rest through apt-get when missing, builds SDL2, libpng and
 # libjpeg-turbo from Debian's source packages once (cached in $CLOUDPOP_WINDOWS_CACHE, by default

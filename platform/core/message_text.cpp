@@ -1,6 +1,11 @@
 // One-line messages on standard error, and text from outside quoted for them.
 #include "core/message_text.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +63,26 @@ bool Unseen(char32_t character) {
          (character >= 0x2066 && character <= 0x2069) || character == 0x2028 || character == 0x2029;
 }
 
+// Writes `text`, UTF-8, to `stream`: its bytes, or on a Windows console its characters, since a
+// console shows bytes by its code page, which not every console lets a program set to UTF-8.
+void WriteText(std::FILE* stream, const std::string& text) {
+#ifdef _WIN32
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  int length = static_cast<int>(text.size());
+  int wideLength = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+  if (GetConsoleMode(handle, &mode) && wideLength > 0) {
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), wideLength);
+    std::fflush(stream);
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+#endif
+  std::fputs(text.c_str(), stream);
+}
+
 }  // namespace
 
 std::string QuotedForMessage(std::string_view text) {
@@ -101,8 +126,8 @@ std::string QuotedForMessage(std::string_view text) {
 void SetProgramName(const char* name) { programName = name; }
 
 void WriteMessage(const std::string& text) {
-  if (*programName != '\0') std::fprintf(stderr, "%s: ", programName);
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::string line = *programName != '\0' ? std::string(programName) + ": " : std::string();
+  WriteText(stderr, line + text + "\n");
 }
 
 int WriteDisplayFailure(const std::string& reason) {

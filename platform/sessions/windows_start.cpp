@@ -25,15 +25,6 @@ Utf8CommandLine::Utf8CommandLine(int argc, char** argv) {
   pointers_.push_back(nullptr);
 }
 
-Utf8Console::Utf8Console() {
-  earlierCodePage_ = GetConsoleOutputCP();
-  if (earlierCodePage_ != 0) SetConsoleOutputCP(CP_UTF8);
-}
-
-Utf8Console::~Utf8Console() {
-  if (earlierCodePage_ != 0) SetConsoleOutputCP(earlierCodePage_);
-}
-
 void ReleaseConsoleOfItsOwn() {
   DWORD processes[2];
   // A console without a window (Wine's, on the terminal it was started from) shows nothing.

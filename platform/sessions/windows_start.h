@@ -22,19 +22,6 @@ class Utf8CommandLine {
   std::vector<char*> pointers_;  // into arguments_, then a null pointer, as argv ends
 };
 
-// The console while the program runs: its output read as UTF-8, so that the file names in
-// messages show as typed; the console's own code page back at the end.
-class Utf8Console {
- public:
-  Utf8Console();
-  ~Utf8Console();
-  Utf8Console(const Utf8Console&) = delete;
-  Utf8Console& operator=(const Utf8Console&) = delete;
-
- private:
-  unsigned earlierCodePage_ = 0;  // none: no console
-};
-
 // A console program started outside a console (from Explorer, a shortcut, the installer) is given
 // a console window of its own, which the game does not want: released when the program is its
 // only process. Started from a command prompt, the prompt shares it and it stays. (Windows 11

@@ -130,7 +130,6 @@ int RunProgram(int argc, char** argv, int (*startGame)(), GameProgress (*readPro
   Utf8CommandLine utf8(argc, argv);
   argc = utf8.Count();
   argv = utf8.Arguments();
-  Utf8Console console;
 #endif
   try {
     return RunHarness(argc, argv, startGame, readProgress);

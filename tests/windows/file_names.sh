@@ -5,7 +5,8 @@
 # trace, replays it with a second trace, and cloudpop-sim.exe records from a script of that name
 # and replays the game's recording: every trace is the Linux cloudpop-sim's, byte for byte, and
 # no other file in the folder is made or changed. Then the Windows device names are refused at
-# once by both programs, with one line and exit code 2.
+# once by both programs, with one line and exit code 2, and a message naming a file of such a name
+# shows it as typed on a console.
 # Usage: file_names.sh CLOUDPOP_EXE CLOUDPOP_SIM_EXE LINUX_CLOUDPOP_SIM ASSETS_DIR OUTPUT_DIR
 # Exit status 77 (skipped) when Wine, Xvfb, xdotool, xwininfo or ImageMagick is missing.
 set -uo pipefail
@@ -101,7 +102,7 @@ for device in COM1 aux.rec nul Con.trace lpt9.script PRN; do
     start=$(date +%s%N) code=0
     "$wine" "$program" "${options[@]}" "$device" >"$out/device-stdout.txt" 2>"$out/device-stderr.txt" </dev/null || code=$?
     took=$((($(date +%s%N) - start) / 1000000))
-    # One message (the harness's usage after it takes a second line).
+    # One message, one line.
     messages=$(grep -c '^cloudpop' "$out/device-stderr.txt")
     if [[ $code != 2 || $messages != 1 ]] || ! head -n 1 "$out/device-stderr.txt" | grep -q "names the device"; then
       fail "$run $device: exit code $code, $(cat "$out/device-stderr.txt")"
@@ -110,4 +111,15 @@ for device in COM1 aux.rec nul Con.trace lpt9.script PRN; do
   done
   echo "$device: refused by both programs in under a second: $(head -n 1 "$out/device-stderr.txt" | tr -d '\r')"
 done
+
+# On a console (cmd's, on a terminal through script), a message naming such a file shows the name
+# as typed, by both programs.
+missing="Ωmega日本 missing.rec"
+for program in "$game" "$windows_sim"; do
+  command=$(printf '%q ' "$wine" cmd /c "$(windows_path "$program")" --replay "$missing")
+  LANG=C.UTF-8 script -qec "$command" "$out/console.txt" >/dev/null 2>&1 || true
+  grep -aq "cannot read the recording \"$missing\"" "$out/console.txt" ||
+    fail "$(basename "$program") on a console: $(grep -a 'cannot read' "$out/console.txt")"
+done
+echo "a file's name in a message shows as typed on a console, by both programs"
 echo "PASS"

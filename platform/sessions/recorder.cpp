@@ -13,8 +13,9 @@ constexpr int64_t kFlushEveryMs = 1000;
 
 }  // namespace
 
-Recorder::Recorder(Backend& inner, std::string path)
+Recorder::Recorder(Backend& inner, std::string path, uintmax_t mostBytes)
     : ForwardingBackend(inner), path_(std::move(path)), lastFlush_(inner.Millis()) {
+  file_.SetMostBytes(mostBytes);
   file_ << HeaderText(ThisBuild());
 }
 

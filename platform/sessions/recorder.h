@@ -18,8 +18,9 @@ struct RecordingUnwritable {};
 // name as it was.
 class Recorder : public ForwardingBackend {
  public:
-  // Records into the file at `path`, made when the display opens.
-  Recorder(Backend& inner, std::string path);
+  // Records into the file at `path`, made when the display opens, of at most `mostBytes` (0: no
+  // bound): past it the recording stops as at a failed write.
+  Recorder(Backend& inner, std::string path, uintmax_t mostBytes = 0);
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;

@@ -227,6 +227,7 @@ int RunFiles::Open(const RunFilePaths& paths) {
       return kUnwritable;
     }
     recordPath_ = paths.record;
+    mostRecordBytes_ = paths.mostRecordBytes;
   }
   if (paths.trace != nullptr) {
     traceShown_ = QuotedForMessage(paths.trace);
@@ -250,7 +251,7 @@ int RunFiles::Play(Backend& backend, bool pace, GameProgress (*readProgress)(),
   if (replay_) {
     top = &replayer_.emplace(backend, *replay_, pace);
   } else if (recordPath_ != nullptr) {
-    top = &recorder_.emplace(backend, recordPath_);
+    top = &recorder_.emplace(backend, recordPath_, mostRecordBytes_);
   }
   if (traceFile_.IsOpen()) {
     traceWriter_.emplace(&traceFile_, true, readProgress, TraceFlush::EachFrame);
@@ -289,6 +290,10 @@ void RunFiles::Finish(RunOutcome outcome) {
     }
     traceFile_.flush();
   }
+}
+
+void RunFiles::FlushRecording() {
+  if (recorder_) recorder_->Flush();
 }
 
 int RunFiles::SayTraceUnwritable() {

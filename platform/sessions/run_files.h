@@ -3,6 +3,7 @@
 // goes wrong with them said in one line under the program's name.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -16,10 +17,11 @@
 #include "sessions/whole_records_file.h"
 
 struct RunFilePaths {
-  const char* replay = nullptr;  // a recorded session, in place of the backend's clock and input
-  const char* record = nullptr;  // where to record the session
-  const char* trace = nullptr;   // where to write the trace
-  const char* script = nullptr;  // the harness's input script, read by its entry
+  const char* replay = nullptr;   // a recorded session, in place of the backend's clock and input
+  const char* record = nullptr;   // where to record the session
+  const char* trace = nullptr;    // where to write the trace
+  const char* script = nullptr;   // the harness's input script, read by its entry
+  uintmax_t mostRecordBytes = 0;  // the most the recording may hold (0: no bound)
 };
 
 // The two of the paths that name one file, the same through links (a link to a file yet to be made
@@ -62,6 +64,8 @@ class RunFiles {
   // Ends the recording and the trace file of a run that ended with `outcome` and writes them out:
   // after Play's run, or when a library ends the program midway.
   void Finish(RunOutcome outcome);
+  // Writes out what the recording holds so far, for a copy taken while the run goes on.
+  void FlushRecording();
 
  private:
   int SayTraceUnwritable();
@@ -70,6 +74,7 @@ class RunFiles {
   std::optional<RecordingReader> replay_;
   std::optional<Replayer> replayer_;
   const char* recordPath_ = nullptr;
+  uintmax_t mostRecordBytes_ = 0;
   std::optional<Recorder> recorder_;
   WholeRecordsFile traceFile_;
   std::ostream* traceStream_ = nullptr;  // the trace file, or the backend's own trace

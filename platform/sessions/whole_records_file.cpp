@@ -120,10 +120,16 @@ bool WholeRecordsFile::Buffer::WriteWholeRecords() {
   char* end = pptr();
   char* wholeEnd = AfterLastLineEnd(start, end);
   size_t length = static_cast<size_t>(wholeEnd - start);
+  // Past the bound only the whole records that fit are written.
+  size_t allowed = length;
+  if (most != 0 && whole + length > most) {
+    size_t room = most > whole ? static_cast<size_t>(most - whole) : 0;
+    allowed = static_cast<size_t>(AfterLastLineEnd(start, start + room) - start);
+  }
   errno = 0;
-  size_t written = length == 0 ? 0 : std::fwrite(start, 1, length, file);
+  size_t written = allowed == 0 ? 0 : std::fwrite(start, 1, allowed, file);
   if (written < length) {
-    error = errno != 0 ? errno : EIO;
+    error = written < allowed ? (errno != 0 ? errno : EIO) : EFBIG;
     // Cut back to the last line end that reached the file.
     char* reached = AfterLastLineEnd(start, start + written);
     CutBack(file, whole + static_cast<uintmax_t>(reached - start));

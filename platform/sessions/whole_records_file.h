@@ -27,6 +27,9 @@ class WholeRecordsFile : public std::ostream {
   const std::string& OpenProblem() const { return openProblem_; }
   // Why the file could not be written (an errno value); 0 while it could.
   int Error() const { return buffer_.error; }
+  // Past `most` bytes (0: no bound) the file takes no more: the write fails as on a full disk,
+  // with EFBIG, the file holding the whole records that fit.
+  void SetMostBytes(uintmax_t most) { buffer_.most = most; }
 
  private:
   // Gathers what is written and passes it on up to its last line end; the rest waits for its own.
@@ -34,6 +37,7 @@ class WholeRecordsFile : public std::ostream {
     std::FILE* file = nullptr;
     std::vector<char> bytes;
     uintmax_t whole = 0;  // the file's length: whole records
+    uintmax_t most = 0;   // the most the file may hold (0: no bound)
     int error = 0;
 
     Buffer();

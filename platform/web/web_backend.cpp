@@ -9,6 +9,7 @@
 
 #include "core/message_text.h"
 #include "platform.h"
+#include "sessions/run_files.h"
 
 extern "C" {
 // web_library.js
@@ -31,6 +32,8 @@ void cloudpop_web_offer_pause(int offered);
 void cloudpop_web_open_url(const char* url);
 void cloudpop_web_console_line(const char* text);
 void cloudpop_web_ended(int exitCode, const char* reason);
+int cloudpop_web_replay_given(char* name, int size);
+void cloudpop_web_progress(int frame, int score, int level);
 }
 
 WebBackend::WebBackend() {
@@ -165,17 +168,79 @@ void WebBackend::OpenUrl(const char* url) { cloudpop_web_open_url(url); }
 
 void WebBackend::WriteConsoleLine(const char* text) { cloudpop_web_console_line(text); }
 
-int RunProgram(int, char**, int (*startGame)(), GameProgress (*)()) {
+namespace {
+
+// Every session played in the page is recorded in its memory (Emscripten's files), for the page
+// to save. Bounded at eight times a whole game's recording (about 1 MB).
+constexpr char kSessionRecording[] = "/session.cloudpop";
+constexpr uintmax_t kMostRecordingBytes = 8 << 20;
+// The longest name of a recording given to replay, its end included.
+constexpr int kMostReplayName = 256;
+
+// The run's files while it goes on, for the page's save.
+RunFiles* sessionFiles = nullptr;
+
+// Tells the page each frame's score and level, as the trace would show them.
+class ProgressShown : public ForwardingBackend {
+ public:
+  ProgressShown(Backend& inner, GameProgress (*readProgress)())
+      : ForwardingBackend(inner), readProgress_(readProgress) {}
+
+  void FrameBoundary(int frame, int32_t clockWhileDrawn) override {
+    // Frame 0 ends as the display opens, before any is shown: no frame of the trace.
+    if (frame > 0) {
+      GameProgress progress = readProgress_ != nullptr ? readProgress_() : GameProgress{0, 0};
+      cloudpop_web_progress(frame, progress.score, progress.level);
+    }
+    ForwardingBackend::FrameBoundary(frame, clockWhileDrawn);
+  }
+
+ private:
+  GameProgress (*readProgress_)();
+};
+
+}  // namespace
+
+// The page's save: the recording so far, written out into its file.
+extern "C" EMSCRIPTEN_KEEPALIVE void cloudpop_web_flush_recording() {
+  if (sessionFiles != nullptr) sessionFiles->FlushRecording();
+}
+
+// A recording the page hands in (a file dropped on it, or opened) is replayed as --replay does:
+// its clock and input drive the game, the player's own do not, and its links stay closed.
+// Otherwise the session is recorded.
+int RunProgram(int, char**, int (*startGame)(), GameProgress (*readProgress)()) {
   SetProgramName("cloudpop");
   WebBackend backend;
+  char replayName[kMostReplayName];
+  RunFilePaths paths;
+  if (cloudpop_web_replay_given(replayName, kMostReplayName) != 0) {
+    paths.replay = replayName;
+  } else {
+    paths.record = kSessionRecording;
+    paths.mostRecordBytes = kMostRecordingBytes;
+  }
+  RunFiles files;
+  if (int refused = files.Open(paths); refused != 0) {
+    cloudpop_web_ended(refused, "");
+    return refused;
+  }
+  WithoutLinks withoutLinks(backend);
+  ProgressShown shown(paths.replay != nullptr ? static_cast<Backend&>(withoutLinks) : backend,
+                      readProgress);
+  int exitCode = 0;
+  sessionFiles = &files;
   try {
-    RunGame(backend, startGame);
+    exitCode = files.Play(shown, true, readProgress,
+                          [&](Backend& top) { return RunGame(top, startGame); });
   } catch (const DisplayError& failure) {
-    int exitCode = WriteDisplayFailure(failure.what());
+    sessionFiles = nullptr;
+    exitCode = WriteDisplayFailure(failure.what());
     cloudpop_web_ended(exitCode, failure.what());
     return exitCode;
   }
-  // The page then offers to play again.
-  cloudpop_web_ended(0, "");
-  return 0;
+  sessionFiles = nullptr;
+  // The page then offers to play again, and to save the recording.
+  cloudpop_web_ended(exitCode, "");
+  return exitCode;
 }

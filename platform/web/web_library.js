@@ -12,6 +12,19 @@ mergeInto(LibraryManager.library, {
     pictureShown: false,
     framesShown: 0,
     pauseOffered: false,
+    // The pause screen: shown after an Escape taken in a level, while the pointer shows, until
+    // the pointer hides again (the briefing of the level resumed).
+    escapedLevel: false,
+    pointerShown: true,
+    pauseScreen: false,
+    pauseScreenChanged: function() {
+      var shown = cloudpopWeb.escapedLevel && cloudpopWeb.pointerShown && !cloudpopWeb.pauseOffered;
+      if (shown === cloudpopWeb.pauseScreen) return;
+      cloudpopWeb.pauseScreen = shown;
+      if (Module.onPauseScreen) Module.onPauseScreen(shown);
+    },
+    progress: [],
+    frame: -1,
     // Windows virtual-key codes of the contract's keys (platform_codes.h), by DOM key code: the
     // only keys the page takes from the browser.
     virtualKey: function(code) {
@@ -48,6 +61,9 @@ mergeInto(LibraryManager.library, {
         if (key < 0 || event.ctrlKey || event.metaKey || event.altKey) return;
         event.preventDefault();
         if (event.repeat) return;
+        if (event.type === 'keydown' && event.code === 'Escape' && cloudpopWeb.pauseOffered) {
+          cloudpopWeb.escapedLevel = true;
+        }
         cloudpopWeb.push(event.type === 'keydown' ? kinds.keyDown : kinds.keyUp, key);
       };
       canvas.addEventListener('keydown', onKey);
@@ -56,6 +72,7 @@ mergeInto(LibraryManager.library, {
       // the game offers it (cloudpop_web_offer_pause).
       Module.pressEscape = function() {
         if (!cloudpopWeb.pauseOffered) return;
+        cloudpopWeb.escapedLevel = true;
         var escape = cloudpopWeb.virtualKey('Escape');
         cloudpopWeb.push(kinds.keyDown, escape);
         cloudpopWeb.push(kinds.keyUp, escape);
@@ -289,14 +306,19 @@ mergeInto(LibraryManager.library, {
     return count;
   },
 
+  cloudpop_web_pointer_visible__deps: ['$cloudpopWeb'],
   cloudpop_web_pointer_visible: function(visible) {
     Module.canvas.style.cursor = visible ? '' : 'none';
+    cloudpopWeb.pointerShown = visible !== 0;
+    if (!cloudpopWeb.pointerShown) cloudpopWeb.escapedLevel = false;
+    cloudpopWeb.pauseScreenChanged();
   },
 
   cloudpop_web_offer_pause__deps: ['$cloudpopWeb'],
   cloudpop_web_offer_pause: function(offered) {
     cloudpopWeb.pauseOffered = offered !== 0;
     if (Module.onPauseOffered) Module.onPauseOffered(cloudpopWeb.pauseOffered);
+    cloudpopWeb.pauseScreenChanged();
   },
 
   cloudpop_web_open_url: function(url) {
@@ -310,5 +332,36 @@ mergeInto(LibraryManager.library, {
 
   cloudpop_web_ended: function(exitCode, reason) {
     if (Module.onEnded) Module.onEnded(exitCode, UTF8ToString(reason));
+  },
+
+  // A recording the page hands in to replay (Module.replay: its name and bytes), written into
+  // the program's files under its name, which is copied into `name`: 1, or 0 with none. Set up
+  // here too, for the page: Module.recording(), the session's recording so far.
+  cloudpop_web_replay_given__deps: ['$FS'],
+  cloudpop_web_replay_given: function(name, size) {
+    Module.recording = function() {
+      _cloudpop_web_flush_recording();
+      try {
+        return FS.readFile('/session.cloudpop');
+      } catch (error) {
+        return null;  // nothing recorded (a replay, or a display that never opened)
+      }
+    };
+    var replay = Module.replay;
+    if (!replay) return 0;
+    // The name as the messages quote it, in the program's working folder.
+    var fileName = replay.name.replace(/\//g, '_') || 'recording.cloudpop';
+    FS.writeFile(fileName, replay.bytes);
+    stringToUTF8(fileName, name, size);
+    return 1;
+  },
+
+  // Each frame's end (web_backend.cpp): the last frame, and the score and level of each frame
+  // where they change, [frame, score, level], kept for the page's tests.
+  cloudpop_web_progress__deps: ['$cloudpopWeb'],
+  cloudpop_web_progress: function(frame, score, level) {
+    var last = cloudpopWeb.progress[cloudpopWeb.progress.length - 1];
+    if (!last || last[1] !== score || last[2] !== level) cloudpopWeb.progress.push([frame, score, level]);
+    cloudpopWeb.frame = frame;
   }
 });

@@ -234,3 +234,45 @@ TEST(Recording, CloseRequestEndsAReplayWaitingForItsClock) {
 }
 
 }  // namespace
+
+// A recording with a bound stops at it, said once, holding whole records only, and replays up to
+// where it stopped.
+TEST(Recording, StopsWholeAtItsBound) {
+  constexpr uintmax_t kBound = 700;
+  const std::string path = TempPath("bounded");
+  testing::internal::CaptureStderr();
+  {
+    SetClock inner;
+    Recorder recorder(inner, path, kBound);
+    recorder.OpenDisplay({});
+    int frame = 0;
+    for (int i = 0; i < 400; ++i) {
+      inner.now += 3;
+      Call(recorder, 0, frame);
+      Call(recorder, 2, frame);
+    }
+    recorder.Finish();
+  }
+  std::string said = testing::internal::GetCapturedStderr();
+  std::string text = FileText(path);
+  EXPECT_LE(text.size(), kBound);
+  EXPECT_GT(text.size(), kBound - 30) << "the records that fit are kept";
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find("\nend\n"), std::string::npos);
+  EXPECT_NE(said.find("File too large; recording stopped"), std::string::npos) << said;
+  EXPECT_EQ(said.find("recording stopped"), said.rfind("recording stopped")) << said;
+  std::ifstream in(path, std::ios::binary);
+  RecordingReader recording(in, path);
+  SetClock replayed;
+  Replayer replayer(replayed, recording, false);
+  int frame = 0;
+  EXPECT_THROW(
+      for (int i = 0; i < 400; ++i) {
+        Call(replayer, 0, frame);
+        Call(replayer, 2, frame);
+      },
+      RunStopped);
+  EXPECT_GT(frame, 20);
+  std::remove(path.c_str());
+}

@@ -24,6 +24,9 @@
 
 #include "core/message_text.h"
 #include "platform.h"  // RunProgram, the program entry defined here
+#ifndef _WIN32
+#include "quit_deadline.h"
+#endif
 #include "sdl_backend.h"
 #include "sessions/program_options.h"
 #include "sessions/run_files.h"
@@ -39,17 +42,28 @@ int CannotOpenTheDisplay(const char* reason) {
   return WriteDisplayFailure(reason);
 }
 
+#ifndef _WIN32
+// Asks the game to end, and ends the program itself should the game be kept waiting.
+void QuitOnSignal(int signal) {
+  RequestQuit(signal);
+  ArmQuitDeadline(signal);
+}
+#endif
+
 // SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the game to end at its next frame or input
-// query, like the window's close box, the recording ended as at a quit. With `restart`, a system
-// call they interrupt goes on; without, it fails (EINTR).
+// query, like the window's close box, the recording ended as at a quit. Where the game waits on
+// the system instead (a pipe nobody empties or fills, a stopped display server), the program ends
+// after kQuitGraceSeconds anyway, cut short (quit_deadline.h). With `restart`, a system call they
+// interrupt goes on; without, it fails (EINTR).
 void AskQuitOnSignals(bool restart) {
 #ifdef _WIN32
   (void)restart;  // no call there is restarted after a signal
   std::signal(SIGINT, RequestQuit);
   std::signal(SIGTERM, RequestQuit);
 #else
+  StartQuitDeadline();
   struct sigaction action {};
-  action.sa_handler = RequestQuit;
+  action.sa_handler = QuitOnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(SIGINT, &action, nullptr);

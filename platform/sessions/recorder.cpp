@@ -16,16 +16,20 @@ constexpr int64_t kFlushEveryMs = 1000;
 Recorder::Recorder(Backend& inner, std::string path, uintmax_t mostBytes)
     : ForwardingBackend(inner), path_(std::move(path)), lastFlush_(inner.Millis()) {
   file_.SetMostBytes(mostBytes);
-  file_ << HeaderText(ThisBuild());
 }
 
 void Recorder::OpenDisplay(const DisplayRequest& request) {
   ForwardingBackend::OpenDisplay(request);
+  // The header's version depends on whether the recording will hold `unsynced`.
+  presentCanWait_ = ForwardingBackend::PresentCanWait();
   if (!file_.Open(path_.c_str())) {
     WriteMessage("cannot write the recording " + QuotedForMessage(path_) + ": " +
                  file_.OpenProblem());
     throw RecordingUnwritable{};
   }
+  file_ << HeaderText(ThisBuild(), presentCanWait_ ? kFirstRecordingFormat : kFormatWithUnsynced)
+        << beforeDisplay_;
+  beforeDisplay_.clear();
   Flush();
 }
 
@@ -58,9 +62,9 @@ int64_t Recorder::Millis() {
 }
 
 bool Recorder::PresentCanWait() {
-  bool canWait = ForwardingBackend::PresentCanWait();
-  if (!canWait) Add("unsynced");
-  return canWait;
+  // The answer the header was written for.
+  if (!presentCanWait_) Add("unsynced");
+  return presentCanWait_;
 }
 
 bool Recorder::NextInputEvent(InputEvent& event) {
@@ -84,17 +88,25 @@ void Recorder::Add(const std::string& record) {
   if (finished_ || failed_) return;
   WriteClock();
   emptyQueries_ = 0;
-  file_ << record << '\n';
-  if (!file_) NoteFailure();
+  Write(record);
   if (Inner().Millis() - lastFlush_ >= kFlushEveryMs) Flush();
 }
 
 void Recorder::WriteClock() {
   if (clockCount_ == 0) return;
-  file_ << "clock " << clock_;
-  if (clockCount_ > 1) file_ << ' ' << clockCount_;
-  file_ << '\n';
+  std::string record = std::string("clock ") += std::to_string(clock_);
+  if (clockCount_ > 1) (record += ' ') += std::to_string(clockCount_);
   clockCount_ = 0;
+  Write(record);
+}
+
+void Recorder::Write(const std::string& record) {
+  if (!file_.IsOpen()) {
+    (beforeDisplay_ += record) += '\n';
+    return;
+  }
+  file_ << record << '\n';
+  if (!file_) NoteFailure();
 }
 
 void Recorder::Flush() {

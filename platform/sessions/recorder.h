@@ -40,11 +40,15 @@ class Recorder : public ForwardingBackend {
  private:
   void Add(const std::string& record);
   void WriteClock();
+  // Writes one record; before the display opened it waits for the header.
+  void Write(const std::string& record);
   // Says a failed write once; nothing more is recorded after it.
   void NoteFailure();
 
   WholeRecordsFile file_;
   std::string path_;
+  std::string beforeDisplay_;   // the records made before the display opened
+  bool presentCanWait_ = true;  // as the display opened
   int64_t lastFlush_;
   int64_t clock_ = 0;       // the clock record being gathered: its value
   int64_t clockCount_ = 0;  // and its readings (0: none)

@@ -67,23 +67,22 @@ RecordingHeader ThisBuild() {
   return {CLOUDPOP_VERSION, CLOUDPOP_HOME_PAGE_URL, CLOUDPOP_GAME_PAGE_URL};
 }
 
-std::string HeaderText(const RecordingHeader& header) {
-  return std::string(kMagic) + " " + std::to_string(kRecordingFormat) + "\ngame " +
-         header.gameVersion + "\nhome-page " + header.homePage + "\ngame-page " + header.gamePage +
-         "\n";
+std::string HeaderText(const RecordingHeader& header, int format) {
+  return std::string(kMagic) + " " + std::to_string(format) + "\ngame " + header.gameVersion +
+         "\nhome-page " + header.homePage + "\ngame-page " + header.gamePage + "\n";
 }
 
 RecordingReader::RecordingReader(std::istream& in, std::string name)
     : in_(in), name_(std::move(name)) {
   if (!NextLine()) throw RecordingError(name_, 1, "not a Cloudpop recording (no first line)");
   std::vector<std::string> words = SplitWords(line_);
-  int64_t format = 0;
-  if (words.size() != 2 || words[0] != kMagic || !ParseInteger(words[1], format) || format < 1) {
+  if (words.size() != 2 || words[0] != kMagic || !ParseInteger(words[1], format_) ||
+      format_ < kFirstRecordingFormat) {
     throw RecordingError(name_, 1, "not a Cloudpop recording: " + QuotedForMessage(line_));
   }
-  if (format > kRecordingFormat) {
+  if (format_ > kRecordingFormat) {
     throw RecordingError(name_, 1,
-                         "recording format " + std::to_string(format) +
+                         "recording format " + std::to_string(format_) +
                              " is newer than this game reads (" + std::to_string(kRecordingFormat) +
                              ")");
   }
@@ -169,6 +168,11 @@ bool RecordingReader::ReadRecord() {
   item.line = number_;
   if (!ParseRecord(SplitWords(line_), item)) {
     throw RecordingError(name_, number_, "bad record: " + QuotedForMessage(line_));
+  }
+  if (item.kind == RecordedItem::Kind::Unsynced && format_ < kFormatWithUnsynced) {
+    throw RecordingError(name_, number_,
+                         "bad record for recording format " + std::to_string(format_) + ": " +
+                             QuotedForMessage(line_));
   }
   if (item.kind == RecordedItem::Kind::Clock) {
     if (clockRead_ && item.value < lastClock_) {

@@ -4,7 +4,8 @@
 // same moments and the game does again exactly what it did.
 //
 // The file is text, one record a line, LF line ends (a CR before the LF is accepted):
-//   cloudpop-recording 1                 the format and its version
+//   cloudpop-recording V                 the format and its version: 1, or 2 where the records
+//                                        hold `unsynced` (which version 1 lacks)
 //   game 1.0                             the game's version
 //   home-page URL                        the two web addresses the game was built with
 //   game-page URL
@@ -31,7 +32,14 @@
 
 #include "core/backend.h"
 
-inline constexpr int kRecordingFormat = 1;
+// The newest version of the format this build reads. A recording says the oldest version that
+// holds its records, so that a build reading only version 1 still replays every recording made
+// where a present could wait, and refuses the others as of a newer format.
+inline constexpr int kRecordingFormat = 2;
+// The version that added `unsynced`.
+inline constexpr int kFormatWithUnsynced = 2;
+// The first version, which every recording without `unsynced` says.
+inline constexpr int kFirstRecordingFormat = 1;
 
 // What the game was built as, kept at the head of every recording.
 struct RecordingHeader {
@@ -41,8 +49,8 @@ struct RecordingHeader {
 };
 // This build's header.
 RecordingHeader ThisBuild();
-// The header's lines, as a recording starts.
-std::string HeaderText(const RecordingHeader& header);
+// The header's lines, as a recording of version `format` starts.
+std::string HeaderText(const RecordingHeader& header, int format);
 
 struct RecordedItem {
   enum class Kind { Clock, Frame, Close, Unsynced, Queries, Input, End };
@@ -69,7 +77,8 @@ inline constexpr size_t kLongestLine = 4096;
 // Reads a recording a line at a time, as the replay asks for its records, so that memory does not
 // grow with the file. Throws RecordingError for a file that is not a recording, is of a newer
 // format or ends inside its header (as it is made), and for a bad record (as it is read): a line
-// too long, no record, a count out of range, a clock going backwards, anything after the end.
+// too long, no record, a record its version lacks, a count out of range, a clock going backwards,
+// anything after the end.
 class RecordingReader {
  public:
   RecordingReader(std::istream& in, std::string name);
@@ -91,6 +100,7 @@ class RecordingReader {
   std::istream& in_;
   std::string name_;
   RecordingHeader header_;
+  int64_t format_ = 0;
   std::string line_;
   int number_ = 0;
   std::deque<RecordedItem> ahead_;

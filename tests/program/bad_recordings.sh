@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Recordings that cannot be replayed, and the options around them, on both programs:
-#   - not a recording, corrupt, cut inside its header, from a newer format, CR-only line ends: one
+#   - not a recording, corrupt, cut inside its header, from a newer format, a record its format
+#     lacks (`unsynced` in version 1), CR-only line ends: one
 #     line on standard error naming the file and the line (and for CR-only line ends, saying so),
 #     exit code 2, nothing on standard output and no trace file written; the real game says so
 #     before it opens the display (it runs here without one, so reaching the display would end it
@@ -32,7 +33,7 @@ cases=(
   "empty||1"
   "script|@426 click 1\n|1"
   "picture|\x89PNG\r\n\x1a\n\0\0\0\rIHDR|1"
-  "newer-format|cloudpop-recording 2\ngame 2.0\n|1"
+  "newer-format|cloudpop-recording 3\ngame 2.0\n|1|newer than this game reads"
   "cut-in-header|cloudpop-recording 1\ngame 1.0\nhome-page https://www.example.com/\n|4"
   "header-line-cut|cloudpop-recording 1\ngame 1.0\nhome-pa|3"
   "bad-header-line|cloudpop-recording 1\nversion 1.0\n|2"
@@ -40,6 +41,7 @@ cases=(
   "bad-number|${header}clock 0 3\nframe 0\nclock 12x\n|7"
   "bad-count|${header}clock 0 0\n|5"
   "binary-record|${header}clock 0 3\n\xff\xfe\0\x01\n|6"
+  "unsynced-in-format-1|${header}clock 0 3\nunsynced\n|6|for recording format 1"
   "record-after-end|${header}clock 0 3\nend\nframe 0\n|7"
   "cr-line-ends|cloudpop-recording 1\rgame 1.0\rhome-page a\r|1|ends in CR alone"
   "cr-line-ends-later|${header}clock 0 3\rframe 0\r|5|ends in CR alone"

@@ -138,6 +138,9 @@ TEST(Recording, ReplayAnswersWhetherAPresentCanWaitAsTheRecordedRunFoundIt) {
       recorder.Finish();
     }
     EXPECT_EQ(FileText(path).find("\nunsynced\n") != std::string::npos, !recordedCanWait);
+    // Only a recording holding `unsynced` needs the version that has it.
+    EXPECT_EQ(FileText(path).substr(0, FileText(path).find('\n')),
+              recordedCanWait ? "cloudpop-recording 1" : "cloudpop-recording 2");
     std::ifstream in(path, std::ios::binary);
     RecordingReader recording(in, path);
     SetClock inner;

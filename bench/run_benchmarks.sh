@@ -83,6 +83,14 @@ for _ in 1 2 3; do
   repeat pacing.default 1 "${xvfb[@]}" "$bench" pacing
   repeat pacing.recorded 1 "${xvfb[@]}" "$bench" pacing-recorded
 done
+# The golden whole game replayed in the window (the software renderer, whose vertical sync is a
+# 60 Hz sleep): its length against the recorded one, the last clock reading less the first.
+echo "  replay: the golden whole game in the window, at its own pace" >&2
+whole_game=$source_dir/tests/program/replays/whole_game.recording
+recorded_ms=$(awk '$1 == "clock" { if (first == "") first = $2; last = $2 } END { print last - first }' "$whole_game")
+replay_start=$(date +%s%N)
+"${software[@]}" "${xvfb[@]}" "$game" --windowed --replay "$whole_game" >/dev/null 2>&1 || true
+echo "replay.replay_length_ratio $(awk -v real=$((($(date +%s%N) - replay_start) / 1000000)) -v recorded="$recorded_ms" 'BEGIN { printf "%.3f", real / recorded }')" >>"$work/figures"
 echo "  memory: the real game, its own renderer choice and the software renderer forced" >&2
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"
@@ -204,6 +212,7 @@ row "   frame interval median, recording (--record)" "$median" ms "$frame +- 0.5
 row "   frame interval p99, recording" "$(value pacing.recorded.pacing_interval_ms_p99)" ms "<= median + 2 ms" "v <= $median + 2"
 row "   late frames, recording" "$(value pacing.recorded.pacing_late_frames)" ""
 row "   recording's change to the median / p99" "$(awk -v a="$median" -v b="$(value pacing.default.pacing_interval_ms_median)" -v c="$(value pacing.recorded.pacing_interval_ms_p99)" -v d="$(value pacing.default.pacing_interval_ms_p99)" 'BEGIN { printf "%+.3f / %+.3f", a - b, c - d }')" ms
+row "   golden whole game replayed in the window: its length to the recorded one" "$(value replay.replay_length_ratio)" "" "<= 1.05" "v <= 1.05"
 if [[ -n $web_build ]]; then
   software_frame_us=$(value render.software.offscreen.render_frame_us_median)
   row "6. web page: bytes downloaded, uncompressed" "$(awk -v b="$(value web.web_download_bytes)" 'BEGIN { printf "%.2f", b / 1e6 }')" MB "<= 3 MB" "v <= 3"

@@ -64,7 +64,10 @@ RecordedItem Replayer::Take(RecordedItem::Kind kind) {
 }
 
 void Replayer::Present(bool waitForSync) {
-  ForwardingBackend::Present(waitForSync);
+  // In the window the recorded clock sets the pace (KeepPace), so a present never waits for the
+  // display too: a sync that is not the recorded display's (SDL's software renderer fakes one of
+  // 60 Hz) would slow every frame, and a replay that only ever waits could not catch up.
+  ForwardingBackend::Present(waitForSync && !pace_);
   int64_t now = ForwardingBackend::Millis();
   if (presentsInFrame_++ == 0) firstPresentInFrame_ = now;
   DropOwnInput();

@@ -279,3 +279,41 @@ TEST(Recording, StopsWholeAtItsBound) {
   EXPECT_GT(frame, 20);
   std::remove(path.c_str());
 }
+
+// A present that waits for the display, as the recorded run's did: in the window the recorded
+// clock sets the pace, so the display's own sync (SDL's software renderer fakes one of 60 Hz,
+// slower than the game's 85) is not waited for as well; the harness passes it on as asked.
+TEST(Replaying, InTheWindowAPresentNeverWaitsForTheDisplayToo) {
+  const std::string path = TempPath("paced");
+  {
+    SetClock inner;
+    Recorder recorder(inner, path);
+    recorder.OpenDisplay({});
+    int frame = 0;
+    for (int i = 0; i < 3; ++i) {
+      inner.now += 11;
+      Call(recorder, 0, frame);
+      Call(recorder, 2, frame);
+    }
+    recorder.Finish();
+  }
+  for (bool pace : {true, false}) {
+    SCOPED_TRACE(pace ? "in the window" : "in the harness");
+    class Presents : public SetClock {
+     public:
+      void Present(bool waitForSync) override { waited += waitForSync ? 1 : 0; }
+      int waited = 0;
+    } inner;
+    std::ifstream in(path, std::ios::binary);
+    RecordingReader recording(in, path);
+    Replayer replayer(inner, recording, pace);
+    int frame = 0;
+    for (int i = 0; i < 3; ++i) {
+      Call(replayer, 0, frame);
+      replayer.Present(true);
+      Call(replayer, 2, frame);
+    }
+    EXPECT_EQ(inner.waited, pace ? 0 : 3);
+  }
+  std::remove(path.c_str());
+}

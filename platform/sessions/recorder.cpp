@@ -33,7 +33,7 @@ void Recorder::OpenDisplay(const DisplayRequest& request) {
   Flush();
 }
 
-Recorder::~Recorder() { Flush(); }
+Recorder::~Recorder() { WriteOut(); }
 
 void Recorder::FrameBoundary(int frame, int32_t clockWhileDrawn) {
   Add(std::string("frame ") += std::to_string(frame));
@@ -111,6 +111,10 @@ void Recorder::Write(const std::string& record) {
 
 void Recorder::Flush() {
   lastFlush_ = Inner().Millis();
+  WriteOut();
+}
+
+void Recorder::WriteOut() {
   if (finished_ || failed_) return;
   WriteClock();
   if (!file_.flush()) NoteFailure();

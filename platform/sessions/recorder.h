@@ -39,6 +39,9 @@ class Recorder : public ForwardingBackend {
 
  private:
   void Add(const std::string& record);
+  // Flush's writing, which asks nothing of the backend: the destructor's too, when the backend
+  // the recorder stood over may be gone already.
+  void WriteOut();
   void WriteClock();
   // Writes one record; before the display opened it waits for the header.
   void Write(const std::string& record);

@@ -317,3 +317,20 @@ TEST(Replaying, InTheWindowAPresentNeverWaitsForTheDisplayToo) {
   }
   std::remove(path.c_str());
 }
+
+// A recorder may outlive the backend it stood over (the program's entry ends the backend first):
+// what it holds still reaches the file, and nothing of the backend is asked for then.
+TEST(Recording, WritesOutWhatItHoldsAfterItsBackendIsGone) {
+  const std::string path = TempPath("outlived");
+  auto inner = std::make_unique<SetClock>();
+  auto recorder = std::make_unique<Recorder>(*inner, path);
+  recorder->OpenDisplay({});
+  int frame = 0;
+  inner->now += 5;
+  Call(*recorder, 0, frame);
+  inner.reset();
+  recorder.reset();
+  const std::string text = FileText(path);
+  EXPECT_NE(text.find("\nclock 1005\n"), std::string::npos) << text;
+  std::remove(path.c_str());
+}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <tuple>
 
 #include "platform.h"
@@ -18,17 +19,25 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
+// A real SDL backend on SDL's offscreen driver and software renderer, installed, with its 800 x 600
+// display open; none, the test failed, where SDL cannot start.
+std::unique_ptr<SdlBackend> OpenOffscreenDisplay() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  auto backend = std::make_unique<SdlBackend>(SdlOptions{true});
+  std::string error;
+  if (!backend->Start(error)) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  InstallBackend(backend.get());
+  OpenScreen(800, 600, 32, 85, 0);
+  return backend;
+}
+
 class SdlRenderer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    backend_ = new SdlBackend(SdlOptions{true});
-    std::string error;
-    ASSERT_TRUE(backend_->Start(error)) << error;
-    InstallBackend(backend_);
-    OpenScreen(800, 600, 32, 85, 0);
-  }
+  static void SetUpTestSuite() { backend_ = OpenOffscreenDisplay().release(); }
   static void TearDownTestSuite() {
     delete backend_;
     backend_ = nullptr;
@@ -340,14 +349,9 @@ TEST_F(SdlRenderer, KeptScaledSpritesHoldAtMostFourScreensOfPixels) {
 // same picture points as in a window of the picture's size (a turned sprite too, which SDL's
 // software renderer alone would place off by the bar's width), and the bars take the clear colour.
 TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  SdlBackend backend(SdlOptions{true});
-  std::string error;
-  ASSERT_TRUE(backend.Start(error)) << error;
-  InstallBackend(&backend);
-  OpenScreen(800, 600, 32, 85, 0);
-  SDL_Window* window = SDL_RenderGetWindow(backend.Drawing().Renderer());
+  std::unique_ptr<SdlBackend> backend = OpenOffscreenDisplay();
+  ASSERT_NE(backend, nullptr);
+  SDL_Window* window = SDL_RenderGetWindow(backend->Drawing().Renderer());
   SDL_SetWindowSize(window, 1920, 1080);  // 1.8 times the picture, bars 240 pixels wide
   ShowFrame(-1);
   static std::vector<unsigned char> png = EncodePng(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
@@ -404,13 +408,8 @@ TEST(SdlLetterbox, AScaledWindowShowsThePictureAsDrawn) {
 // The picture scaled to a window of any size shows what SDL's own stretch of it shows, pixel for
 // pixel, bars and all.
 TEST(SdlLetterbox, ThePictureScaledRowByRowShowsWhatSdlsStretchShows) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  SdlBackend backend(SdlOptions{true});
-  std::string error;
-  ASSERT_TRUE(backend.Start(error)) << error;
-  InstallBackend(&backend);
-  OpenScreen(800, 600, 32, 85, 0);
+  std::unique_ptr<SdlBackend> backend = OpenOffscreenDisplay();
+  ASSERT_NE(backend, nullptr);
   // Texels of no pattern, so that every texel sampled shows where it came from.
   std::vector<uint8_t> noise(800 * 600 * 4);
   uint32_t seed = 12345;
@@ -422,7 +421,7 @@ TEST(SdlLetterbox, ThePictureScaledRowByRowShowsWhatSdlsStretchShows) {
   RegisterAsset("letterbox/noise", png.data(), static_cast<int>(png.size()));
   TImage* image = LoadSprite("incbin::letterbox/noise", 0);
   ASSERT_NE(image, nullptr);
-  SDL_Renderer* renderer = backend.Drawing().Renderer();
+  SDL_Renderer* renderer = backend->Drawing().Renderer();
   SDL_Window* window = SDL_RenderGetWindow(renderer);
   auto shown = [&] {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -448,10 +447,10 @@ TEST(SdlLetterbox, ThePictureScaledRowByRowShowsWhatSdlsStretchShows) {
     ASSERT_EQ(SDL_GetWindowSurface(window)->w, w);
     std::vector<uint8_t> scaledHere = shown();
     // SDL's own stretch of the same canvas onto the window, over bars cleared as the frame's.
-    ASSERT_NE(backend.Drawing().Canvas(), nullptr);
+    ASSERT_NE(backend->Drawing().Canvas(), nullptr);
     SDL_SetRenderDrawColor(renderer, 10, 20, 200, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, backend.Drawing().Canvas(), nullptr, nullptr);
+    SDL_RenderCopy(renderer, backend->Drawing().Canvas(), nullptr, nullptr);
     SDL_RenderFlush(renderer);
     EXPECT_TRUE(scaledHere == shown()) << w << " x " << h;
   }

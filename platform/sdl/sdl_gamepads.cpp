@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "sdl_drawing.h"
 #include "sdl_window.h"
 
 namespace {
@@ -72,7 +73,7 @@ void SdlGamepads::Plug(const SDL_Event& sdl, std::vector<InputEvent>& events) {
 
 void SdlGamepads::Read(int64_t nowMillis, std::vector<InputEvent>& events) {
   for (const auto& [id, pad] : pads_) mapping_.Update(id, Controls(pad), nowMillis, events);
-  SDL_Renderer* renderer = window_.Handle() ? SDL_GetRenderer(window_.Handle()) : nullptr;
+  SDL_Renderer* renderer = drawing_.Renderer();
   if (renderer == nullptr) return;
   int width = 0, height = 0;
   SDL_RenderGetLogicalSize(renderer, &width, &height);
@@ -86,7 +87,7 @@ void SdlGamepads::Read(int64_t nowMillis, std::vector<InputEvent>& events) {
 }
 
 bool SdlGamepads::Followed(int x, int y, int64_t nowMillis) const {
-  SDL_Renderer* renderer = window_.Handle() ? SDL_GetRenderer(window_.Handle()) : nullptr;
+  SDL_Renderer* renderer = drawing_.Renderer();
   if (renderer == nullptr) return false;
   // The system pointer lands on a window pixel, which the renderer maps back to a game pixel: as
   // much as a window pixel's worth of game pixels from where the pads put it.

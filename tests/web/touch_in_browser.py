@@ -246,7 +246,8 @@ def play_on_phone(page, server):
     chromium.tap(*page.control("pause"))
     page.wait_for_picture("menupause.jpg", "the pause screen", 4)
     words = page.new_words()
-    if [w[:2] for w in words if w[0].startswith("key")] != [("keyDown", ESCAPE), ("keyUp", ESCAPE)]:
+    # Its Escape alone: the canvas keeps the focus, whose loss would let go of the keys.
+    if [w[:2] for w in words if w[0].startswith("key") or w[0] == "focusLost"] != [("keyDown", ESCAPE), ("keyUp", ESCAPE)]:
         raise Failure("the pause control gave the game %s, not a tap of Escape" % words)
     chromium.wait_for("!document.getElementById('pause').checkVisibility({visibilityProperty: true})",
                       "the pause control to go", 10)

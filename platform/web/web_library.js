@@ -243,13 +243,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // Marks in the page's performance timeline, for the start-up figures: the first frame shown,
-  // and the first one with a picture on it.
+  // and the first one with a picture on it. The page shows the canvas from that picture on
+  // (Module.onFirstPicture), its own notice until then rather than the black frames of the
+  // display's refresh test.
   cloudpop_web_presented__deps: ['$cloudpopWeb'],
   cloudpop_web_presented: function() {
     if (cloudpopWeb.framesShown++ === 0) performance.mark('cloudpop-first-frame');
     if (cloudpopWeb.drawn && !cloudpopWeb.pictureShown) {
       cloudpopWeb.pictureShown = true;
       performance.mark('cloudpop-first-picture');
+      if (Module.onFirstPicture) Module.onFirstPicture();
     }
   },
 

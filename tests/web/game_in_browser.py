@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The web build of the game in headless Chromium, driven like a player through the DevTools
-protocol, on a 1000 x 700 page served from 127.0.0.1: the logo splash, the title menu (checked
+protocol, on a 1000 x 700 page served from 127.0.0.1: the canvas shown from the game's first
+picture on (the page's notice kept over the black frames before it), the logo splash, the title menu (checked
 against the menu picture, letterboxed on the page), the browser's keys left to the browser (Tab
 leaving the canvas, which shows a focus ring when the keyboard brings it back), a click on Play,
 the briefing started by Enter, a level with balloons and the crosshair following the pointer, a hidden page that stops drawing, Escape to the
@@ -17,6 +18,18 @@ import tempfile
 
 import browser
 from browser import Failure
+
+# Run before the page's scripts: what the game had shown when the page first showed its canvas
+# (the game's frames, and its frames with a picture), as window.canvasShown. Until the first
+# picture the page keeps its own notice over the black frames of the display's refresh test.
+FIRST_SHOWN = """
+new MutationObserver(function(changes, observer) {
+  if (document.body.dataset.state !== 'playing') return;
+  observer.disconnect();
+  window.canvasShown = {frames: cloudpopWeb.framesShown,
+                        pictures: performance.getEntriesByName('cloudpop-first-picture').length};
+}).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-state']});
+"""
 
 # Mean absolute difference (0 to 255, over the colour channels of a grid of points every 10
 # pixels) between the game's canvas and one of the game's pictures, decoded by the browser
@@ -163,9 +176,14 @@ def main():
         def frames():
             return chromium.evaluate("cloudpopWeb.framesShown")
 
+        chromium.send("Page.addScriptToEvaluateOnNewDocument", source=FIRST_SHOWN)
         chromium.navigate(server.url)
         # The logo fades in over a black screen.
         wait_for_picture("logo.png", "the logo splash", 12)
+        shown = chromium.evaluate("window.canvasShown")
+        if shown["pictures"] != 1:
+            raise Failure("the page showed the canvas with %s shown: not at the first picture" % shown)
+        print("start: the canvas shown at the first picture, after %d black frames" % (shown["frames"] - 1))
         chromium.screenshot(os.path.join(out, "splash.png"))
         print("splash: the logo on the canvas")
 

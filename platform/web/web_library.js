@@ -25,6 +25,13 @@ mergeInto(LibraryManager.library, {
     },
     progress: [],
     frame: -1,
+    // The display's refreshes, as the browser's animation frames tell them: the last one's time,
+    // and the shortest time between two of late (a refresh the browser skipped lasts longer).
+    refreshedAt: 0,
+    refreshPeriod: 1000 / 60,
+    recentPeriods: [],
+    // The pacing's wait that ends at a later refresh, {deadline, resume}, or null.
+    waiting: null,
     // Windows virtual-key codes of the contract's keys (platform_codes.h), by DOM key code: the
     // only keys the page takes from the browser.
     virtualKey: function(code) {
@@ -156,6 +163,35 @@ mergeInto(LibraryManager.library, {
         document.addEventListener('visibilitychange', shown);
       });
     },
+    // Follows the display's refreshes from the display's opening on. At each, the pacing's wait
+    // whose deadline falls before the next refresh ends: the frame the game then draws is shown
+    // at that next refresh, the first after the frame's time.
+    watchRefreshes: function() {
+      var PERIODS_KEPT = 8;
+      var refreshed = function(time) {
+        if (cloudpopWeb.refreshedAt > 0 && time > cloudpopWeb.refreshedAt) {
+          var periods = cloudpopWeb.recentPeriods;
+          periods.push(time - cloudpopWeb.refreshedAt);
+          if (periods.length > PERIODS_KEPT) periods.shift();
+          cloudpopWeb.refreshPeriod = Math.min.apply(null, periods);
+        }
+        cloudpopWeb.refreshedAt = time;
+        var wait = cloudpopWeb.waiting;
+        if (wait && wait.deadline <= time + cloudpopWeb.refreshPeriod) {
+          cloudpopWeb.waiting = null;
+          wait.resume();
+        }
+        requestAnimationFrame(refreshed);
+      };
+      requestAnimationFrame(refreshed);
+    },
+    // When the display's next refresh is due: one period after the last, or, where the browser
+    // has run late (or stopped the refreshes of a hidden page), the next on their grid from now.
+    nextRefresh: function(now) {
+      var period = cloudpopWeb.refreshPeriod;
+      var due = cloudpopWeb.refreshedAt + period;
+      return due > now ? due : due + Math.ceil((now - due) / period) * period;
+    },
     // A task of its own with no delay: unlike setTimeout(0), not stretched to 4 ms when nested.
     nextTask: function() {
       return new Promise(function(resolve) {
@@ -186,6 +222,7 @@ mergeInto(LibraryManager.library, {
     cloudpopWeb.width = width;
     cloudpopWeb.height = height;
     cloudpopWeb.listen();
+    cloudpopWeb.watchRefreshes();
     if (Module.onDisplayOpen) Module.onDisplayOpen();
     return 1;
   },
@@ -256,12 +293,22 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The pacing's wait. The canvas is shown only at the display's refreshes, so a wait whose
+  // deadline falls before the next one ends at once (the frame then drawn is shown at that
+  // refresh all the same), and a later one at the refresh before its deadline (watchRefreshes).
+  // Timers not tied to the display would end some waits just after a refresh and others just
+  // before one, showing no new frame at one refresh and one too many at the next.
   cloudpop_web_yield__deps: ['$cloudpopWeb'],
   cloudpop_web_yield: function(milliseconds) {
     return Asyncify.handleSleep(function(wakeUp) {
-      var wait = milliseconds > 0 ? new Promise(function(resolve) { setTimeout(resolve, milliseconds); })
-                                  : cloudpopWeb.nextTask();
-      wait.then(cloudpopWeb.whenVisible).then(wakeUp);
+      var resume = function() { cloudpopWeb.nextTask().then(cloudpopWeb.whenVisible).then(wakeUp); };
+      var now = performance.now();
+      var deadline = now + milliseconds;
+      if (milliseconds <= 0 || deadline <= cloudpopWeb.nextRefresh(now)) {
+        resume();
+      } else {
+        cloudpopWeb.waiting = {deadline: deadline, resume: resume};
+      }
     });
   },
 

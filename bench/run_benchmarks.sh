@@ -225,5 +225,17 @@ if [[ -n $web_build ]]; then
   row "   level-5 frame on the page's canvas, median" "$(value web.web_frame_us_median)" us "<= 3 x software renderer" "v <= 3 * $software_frame_us"
   row "   level-5 frame on the page's canvas, p99" "$(value web.web_frame_us_p99)" us
   row "   level-5 frame, processor slowed 4 times (DevTools), median" "$(awk -v u="$(value web.web_frame_us_median_cpu4x)" 'BEGIN { printf "%.2f", u / 1000 }')" ms "< 6 ms" "v < 6"
+  row "   display refreshes (headless Chromium), a second" "$(value web.web_pacing_native_refresh_hz)" Hz
+  for bucket in 0 1 2 3; do
+    shown=$bucket && [[ $bucket == 3 ]] && shown="3 or more"
+    row "   refreshes showing $shown new game frames, at that rate" "$(value "web.web_pacing_native_frames${bucket}_percent")" %
+  done
+  row "   refreshes showing 1 or 2 new game frames, at that rate" "$(awk -v a="$(value web.web_pacing_native_frames1_percent)" -v b="$(value web.web_pacing_native_frames2_percent)" 'BEGIN { print a + b }')" % ">= 97 % (at 60 Hz)" "v >= 97"
+  row "   the game's frames a second, at that rate" "$(value web.web_pacing_native_game_fps)" "" "85 +- 1" "v >= 84 && v <= 86"
+  for rate in 120 144; do
+    row "   refreshes showing 0 / 1 new game frames, $rate Hz (timer frames)" "$(value "web.web_pacing_${rate}hz_frames0_percent") / $(value "web.web_pacing_${rate}hz_frames1_percent")" %
+    row "   refreshes showing 2 or more new game frames, $rate Hz" "$(awk -v a="$(value "web.web_pacing_${rate}hz_frames2_percent")" -v b="$(value "web.web_pacing_${rate}hz_frames3_percent")" 'BEGIN { print a + b }')" % "0 %" "v == 0"
+    row "   the game's frames a second, $rate Hz" "$(value "web.web_pacing_${rate}hz_game_fps")" "" "85 +- 1" "v >= 84 && v <= 86"
+  done
   row "   ratio to the native software renderer (offscreen)" "$(awk -v w="$(value web.web_frame_us_median)" -v s="$software_frame_us" 'BEGIN { printf "%.2f", w / s }')" "" "<= 3" "v <= 3"
 fi

@@ -6,7 +6,11 @@ as "figure NAME VALUE" lines for bench/run_benchmarks.sh:
 - the time from navigation to the first frame shown, and to the first one with a picture;
 - the same on a second visit, the page's files then coming from its service worker's cache;
 - the level-5 frame cost on the page's canvas (the benchmark page, cloudpop-web-bench), as it is
-  and with the CPU slowed four times (DevTools' throttling, as on a modest phone).
+  and with the CPU slowed four times (DevTools' throttling, as on a modest phone);
+- the game's frames each display refresh brings, over the splash and the title menu: the share of
+  refreshes with none, one, two, three or more new frames, and the game's own frame rate, at the
+  refresh rate headless Chromium gives and at 120 and 144 Hz (headless Chromium has no other
+  rate, so there the animation frames are the probe's own, on a timer at those rates).
 
 Usage: web_figures.py PAGE_DIR BENCH_DIR
 """
@@ -17,6 +21,74 @@ import browser
 
 MARK = ("performance.getEntriesByName(%r).length ? performance.getEntriesByName(%r)[0].startTime : 0")
 
+# Run before the page's own scripts: counts the game's presents (its import cloudpop_web_presented,
+# found by name among the wasm's imports) between one animation frame and the next, from the
+# first picture on. With a rate (Hz) the page's animation frames are the probe's: a timer on a
+# grid at that rate, each frame given its grid time, as a display's would be.
+PACING_PROBE = """
+(function(syntheticHz) {
+  'use strict';
+  var presents = 0, lastFrame = 0;
+  var probe = window.cloudpopPacing = {perRefresh: [], elapsed: 0, presents: 0};
+  var instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function(bytes, imports) {
+    Object.keys(imports).forEach(function(name) {
+      var functions = imports[name];
+      Object.keys(functions).forEach(function(key) {
+        var original = functions[key];
+        if (typeof original !== 'function' || original.name !== '_cloudpop_web_presented') return;
+        functions[key] = function() {
+          ++presents;
+          return original.apply(this, arguments);
+        };
+      });
+    });
+    return instantiate.apply(this, arguments);
+  };
+  if (syntheticHz > 0) {
+    var period = 1000 / syntheticHz, origin = performance.now(), waiting = [], due = 0;
+    // Timers round their delays down to whole milliseconds: one that fires before the frame's
+    // time is set again.
+    var fire = function() {
+      var now = performance.now();
+      if (now < due) {
+        setTimeout(fire, Math.ceil(due - now));
+        return;
+      }
+      var time = origin + Math.floor((now - origin) / period) * period;
+      var callbacks = waiting;
+      waiting = [];
+      due = 0;
+      callbacks.forEach(function(callback) { callback(time); });
+    };
+    window.requestAnimationFrame = function(callback) {
+      waiting.push(callback);
+      if (!due) {
+        var now = performance.now();
+        due = origin + (Math.floor((now - origin) / period) + 1) * period;
+        setTimeout(fire, due - now);
+      }
+      return waiting.length;
+    };
+  }
+  var tick = function(time) {
+    if (performance.getEntriesByName('cloudpop-first-picture').length) {
+      if (lastFrame) {
+        probe.perRefresh.push(presents);
+        probe.elapsed += time - lastFrame;
+        probe.presents += presents;
+      }
+      lastFrame = time;
+    }
+    presents = 0;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+})(%d);
+"""
+# Display refreshes the pacing figures count.
+PACING_REFRESHES = 700
+
 
 def first_visit_bytes(page_dir, encoding):
     """The bytes a first visit downloads from a server sending the files' `encoding` forms."""
@@ -24,6 +96,22 @@ def first_visit_bytes(page_dir, encoding):
         chromium.navigate(server.url)
         chromium.wait_for("document.body.dataset.state === 'playing'", "the game, sent as %s" % encoding)
         return sum(server.sent.values())
+
+
+def pacing(page_dir, synthetic_hz, slowdown=1):
+    """(refreshes a second, the shares in % of refreshes bringing 0, 1, 2 and 3 or more new game
+    frames, the game's frames a second) over PACING_REFRESHES refreshes from the first picture."""
+    with browser.PageServer(page_dir) as server, browser.Browser(1000, 700) as chromium:
+        chromium.send("Emulation.setCPUThrottlingRate", rate=slowdown)
+        chromium.send("Page.addScriptToEvaluateOnNewDocument", source=PACING_PROBE % synthetic_hz)
+        chromium.navigate(server.url)
+        chromium.wait_for("window.cloudpopPacing.perRefresh.length >= %d" % PACING_REFRESHES,
+                          "%d display refreshes" % PACING_REFRESHES, 120)
+        probe = chromium.evaluate("(() => { const p = window.cloudpopPacing; return "
+                                  "{perRefresh: p.perRefresh.slice(), elapsed: p.elapsed, presents: p.presents}; })()")
+    counts = probe["perRefresh"]
+    shares = [100.0 * sum(1 for n in counts if min(n, 3) == bucket) / len(counts) for bucket in range(4)]
+    return 1000.0 * len(counts) / probe["elapsed"], shares, 1000.0 * probe["presents"] / probe["elapsed"]
 
 
 def main():
@@ -66,6 +154,13 @@ def main():
             for line in figures():
                 name, value = line.split()[1:3]
                 print("figure %s%s %s" % (name, suffix, value))
+
+    for synthetic_hz, label in ((0, "native"), (120, "120hz"), (144, "144hz")):
+        refresh_hz, shares, game_fps = pacing(page_dir, synthetic_hz)
+        print("figure web_pacing_%s_refresh_hz %.1f" % (label, refresh_hz))
+        for bucket, share in enumerate(shares):
+            print("figure web_pacing_%s_frames%d_percent %.1f" % (label, bucket, share))
+        print("figure web_pacing_%s_game_fps %.1f" % (label, game_fps))
     return 0
 
 

@@ -42,7 +42,7 @@ mounted=0
 if mount -t tmpfs -o size=64k tmpfs "$small" 2>"$shots/mount.txt"; then
   mounted=1
   # Unmounted on the way out, the test's exit status kept for stop_started.
-  trap 'status=$?; umount "$small"; (exit $status); stop_started' EXIT
+  trap 'status=$?; umount "$small" || true; stop_started "$status"' EXIT
 fi
 # name | the trace
 trace_cases=(

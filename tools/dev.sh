@@ -111,11 +111,17 @@ case "${1:-}" in
     # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the real
     # game on X servers and Wayland (slow there, and its code is what the simulated runs cover),
     # the memcheck (valgrind cannot run sanitized programs) and the files' form (no build in it);
-    # then each fuzzer for a minute (tests/fuzz).
+    # of the real game's tests, the hostile recordings' table runs there after them (about 35 s),
+    # its clocks at the 64-bit limits reaching the window's pacing as no simulated run does. Then
+    # each fuzzer for a minute (tests/fuzz).
     robustness_status=0
-    cmake --preset sanitizers -S "$here" -B "$build-asan" >/dev/null &&
-      cmake --build "$build-asan" -j "$(nproc)" &&
+    if cmake --preset sanitizers -S "$here" -B "$build-asan" >/dev/null &&
+      cmake --build "$build-asan" -j "$(nproc)"; then
       ctest --test-dir "$build-asan" --output-on-failure -E 'xvfb|display_smoke|memcheck|^desktop\.|^lint\.' || robustness_status=$?
+      ctest --test-dir "$build-asan" --output-on-failure -R '^replays\.hostile_replays_xvfb$' || robustness_status=$?
+    else
+      robustness_status=$?
+    fi
     cmake --preset fuzzing -S "$here" -B "$build-fuzz" >/dev/null &&
       cmake --build "$build-fuzz" -j "$(nproc)" --target fuzzers &&
       bash "$here/tests/fuzz/run_fuzzers.sh" "$build-fuzz" 60 "$build-fuzz/fuzzing" || robustness_status=$?

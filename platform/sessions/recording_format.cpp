@@ -61,7 +61,7 @@ bool ParseRecord(const std::vector<std::string>& words, RecordedItem& item) {
 }  // namespace
 
 RecordingError::RecordingError(const std::string& file, int line, const std::string& problem)
-    : std::runtime_error(file + ":" + std::to_string(line) + ": " + problem) {}
+    : std::runtime_error(QuotedForMessage(file) + ":" + std::to_string(line) + ": " + problem) {}
 
 RecordingHeader ThisBuild() {
   return {CLOUDPOP_VERSION, CLOUDPOP_HOME_PAGE_URL, CLOUDPOP_GAME_PAGE_URL};

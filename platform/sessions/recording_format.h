@@ -62,7 +62,7 @@ struct RecordedItem {
 };
 
 // A recording that cannot be read, or a replay that went another way than the recording: the
-// message names the file and line ("FILE:LINE: PROBLEM").
+// message names the file, quoted as any path in a message, and the line ("FILE":LINE: PROBLEM).
 struct RecordingError : std::runtime_error {
   RecordingError(const std::string& file, int line, const std::string& problem);
 };

@@ -54,8 +54,9 @@ void NoteAnotherBuild(const char* path, const RecordingHeader& recorded) {
       recorded.gamePage == build.gamePage) {
     return;
   }
-  // The recorded header is a stranger's text: quoted, so that it cannot act on the terminal.
-  WriteMessage(std::string("note: ") + path + " was recorded by Cloudpop " +
+  // The path and the recorded header are a stranger's text: quoted, so that they cannot act on
+  // the terminal.
+  WriteMessage("note: " + QuotedForMessage(path) + " was recorded by Cloudpop " +
                QuotedForMessage(recorded.gameVersion) + " (" + QuotedForMessage(recorded.homePage) +
                ", " + QuotedForMessage(recorded.gamePage) + "); this is " + build.gameVersion +
                " (" + build.homePage + ", " + build.gamePage + "), and the replay may differ");

@@ -60,7 +60,7 @@ for entry in "${cases[@]}"; do
     fi
     ((status == 2)) || fail "$name ($program): exit code $status, not 2: $(cat "$work/err")"
     [[ $(wc -l <"$work/err") == 1 ]] || fail "$name ($program): not one line on standard error: $(cat "$work/err")"
-    grep -qF "$file:$line: " "$work/err" || fail "$name ($program): the message does not name $file:$line: $(cat "$work/err")"
+    grep -qF "\"$file\":$line: " "$work/err" || fail "$name ($program): the message does not name \"$file\":$line: $(cat "$work/err")"
     grep -qF "$words" "$work/err" || fail "$name ($program): the message does not say '$words': $(cat "$work/err")"
     [[ ! -s $work/out ]] || fail "$name ($program): something on standard output"
     [[ ! -e $trace ]] || fail "$name ($program): a trace file was written"
@@ -103,7 +103,7 @@ for entry in "${after_end_cases[@]}"; do
   "$sim" --replay "$file" --no-draw >"$work/out" 2>"$work/err" || status=$?
   ((status == 2)) || fail "$name after the end: exit code $status, not 2: $(head -c 300 "$work/err")"
   [[ $(wc -l <"$work/err") == 1 ]] || fail "$name after the end: not one line: $(head -c 300 "$work/err")"
-  grep -qF "$file:$after: " "$work/err" || fail "$name after the end: the message does not name $file:$after: $(head -c 300 "$work/err")"
+  grep -qF "\"$file\":$after: " "$work/err" || fail "$name after the end: the message does not name \"$file\":$after: $(head -c 300 "$work/err")"
 done
 
 # --record into a folder that does not exist, and --record with --replay.

@@ -136,7 +136,7 @@ for entry in "${header_cases[@]}"; do
     else
       timeout 20 "$game" --replay crafted >out 2>err || status=$?
     fi
-    grep -q 'note: crafted was recorded by' err || fail "$name ($program): no note: $(cat -v err)"
+    grep -q 'note: "crafted" was recorded by' err || fail "$name ($program): no note: $(cat -v err)"
     ! grep -q $'[\x07\x1b]' err || fail "$name ($program): a terminal control unescaped: $(cat -v err)"
     grep -qF '\x1B' err || grep -qF '\x07' err || fail "$name ($program): not escaped: $(cat -v err)"
   done
@@ -183,7 +183,7 @@ for entry in "${memory_cases[@]}"; do
   read -r status peak < <(replay_measured big)
   echo "peak memory with $name: $peak KiB"
   ((status == 2)) || fail "$name: exit code $status, not 2: $(head -c 300 err)"
-  grep -q "^cloudpop-sim: big:$line: " err || fail "$name: the message does not name big:$line: $(head -c 300 err)"
+  grep -q "^cloudpop-sim: \"big\":$line: " err || fail "$name: the message does not name \"big\":$line: $(head -c 300 err)"
   ((peak <= normal + allowance)) || fail "$name: peak memory $peak KiB, a normal replay's $normal KiB"
   rm -f big
 done

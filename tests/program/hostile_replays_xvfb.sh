@@ -42,7 +42,7 @@ mounted=0
 if mount -t tmpfs -o size=64k tmpfs "$small" 2>"$shots/mount.txt"; then
   mounted=1
   # Unmounted on the way out, the test's exit status kept for stop_started.
-  trap 'status=$?; umount "$small"; (exit $status); stop_started' EXIT
+  trap 'status=$?; umount "$small" || true; stop_started "$status"' EXIT
 fi
 # name | the trace
 trace_cases=(
@@ -157,7 +157,7 @@ for entry in "${held_cases[@]}"; do
   status=0
   timeout 60 "$sim" --replay "$held" --max-frames 1 >/dev/null 2>"$shots/sim-stderr.txt" || status=$?
   ((status == code)) || failed "$name: cloudpop-sim --max-frames 1: exit code $status: $(head -c 300 "$shots/sim-stderr.txt")"
-  ((code == 0)) || grep -q "^cloudpop-sim: $held:[56]: " "$shots/sim-stderr.txt" ||
+  ((code == 0)) || grep -q "^cloudpop-sim: \"$held\":[56]: " "$shots/sim-stderr.txt" ||
     failed "$name: cloudpop-sim says $(head -c 300 "$shots/sim-stderr.txt")"
   endings=(alone close term)
   ((code != 0)) || endings=(alone)
@@ -166,7 +166,7 @@ for entry in "${held_cases[@]}"; do
     start_game --windowed --replay "$held"
     if [[ $ending == alone ]]; then
       timed_end "$code" "$name, left alone" 60
-      ((code == 0)) || { [[ $(wc -l <"$shots/game-stderr.txt") == 1 ]] && grep -q "^cloudpop: $held:[56]: " "$shots/game-stderr.txt"; } ||
+      ((code == 0)) || { [[ $(wc -l <"$shots/game-stderr.txt") == 1 ]] && grep -q "^cloudpop: \"$held\":[56]: " "$shots/game-stderr.txt"; } ||
         failed "$name, left alone: $(head -c 300 "$shots/game-stderr.txt")"
       continue
     fi

@@ -155,8 +155,32 @@ check "terminal controls in the path to replay" file 2 \
 # A byte order mark before the first line: shown escaped, not as nothing.
 printf '\xEF\xBB\xBFcloudpop-recording 1\n' >"$out/bom.cloudpop"
 check "a byte order mark in a recording" file 2 \
-  "^cloudpop-sim: $out/bom.cloudpop:1: not a Cloudpop recording: \"\\\\uFEFFcloudpop-recording 1\"\$" \
+  "^cloudpop-sim: \"$out/bom.cloudpop\":1: not a Cloudpop recording: \"\\\\uFEFFcloudpop-recording 1\"\$" \
   "$sim" --replay "$out/bom.cloudpop"
+# A recording's path in its messages, escaped, quoted and cut as its text is: the prefix of a bad
+# recording's line (both programs) and the note of another build's recording.
+# name | the file's name in $out (printf %b) | how the messages show its path
+printf '@1 quit\n' >"$out/quit.script"
+"$sim" --record "$out/other-build" "$out/quit.script" >/dev/null
+sed -i 's/^game .*/game 9.0/; s/^home-page .*/home-page a/; s/^game-page .*/game-page b/' "$out/other-build"
+path_cases=(
+  "terminal controls and a line end in the name|\\e[2J\\nname.cloudpop|\"$out/\\\\x1B\\[2J\\\\nname\\.cloudpop\""
+  "a name of 200 characters|$(head -c 200 /dev/zero | tr '\0' y)|\"$out/y{$((80 - ${#out} - 1))}\"\\.\\.\\."
+)
+for entry in "${path_cases[@]}"; do
+  IFS='|' read -r name file shown <<<"$entry"
+  path=$out/$(printf '%b.' "$file")
+  path=${path%.}  # the dot kept a final line end through $(...)
+  printf 'not a recording\n' >"$path"
+  for program in game sim; do
+    check "$name, a bad recording ($program)" file 2 \
+      "^$(basename "${!program}"): $shown:1: not a Cloudpop recording: \"not a recording\"\$" "${!program}" --replay "$path"
+  done
+  cp "$out/other-build" "$path"
+  check "$name, another build's recording" file 0 \
+    "^cloudpop-sim: note: $shown was recorded by Cloudpop \"9\\.0\" \(\"a\", \"b\"\); this is .*, and the replay may differ\$" \
+    "$sim" --replay "$path" --no-draw
+done
 # A script of one 200 MB line, from a pipe: refused once past a recording's longest line.
 check "a script of one 200 MB line" file 2 "^cloudpop-sim: bad script line 1: longer than 4096 bytes: \"x{80}\"\.\.\.\$" \
   bash -c 'head -c 200000000 /dev/zero | tr "\0" x | "$0"' "$sim"

@@ -42,7 +42,7 @@ for ((n = 90; n < 190; ++n)); do
   [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] && { mute_display=$n; break; }
 done
 mute_socket=/tmp/.X11-unix/X$mute_display
-trap 'status=$?; rm -f "$mute_socket"; (exit $status); stop_started' EXIT
+trap 'status=$?; rm -f "$mute_socket"; stop_started "$status"' EXIT
 # Listens at the display's socket; names each connection in ACCEPTED; never answers one.
 mute_server() {  # accepted
   exec python3 -c 'import socket, sys

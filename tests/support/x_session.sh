@@ -18,9 +18,11 @@ started_pids=()
 x_session_dir=$(mktemp -d)
 # Set by a test of the game before it starts one (above).
 declare -g game shots
-# The last started first: the game before its window manager, both before their X server.
-stop_started() {
-  local status=$? i
+# The last started first: the game before its window manager, both before their X server. Exits
+# with STATUS, by default the status the test was ending with (a trap of the test's own that does
+# more passes it on, since a failing command in a trap would end a `set -e` test before this).
+stop_started() {  # [status]
+  local status=${1:-$?} i
   for ((i = ${#started_pids[@]} - 1; i >= 0; --i)); do kill "${started_pids[i]}" 2>/dev/null || true; done
   for ((i = ${#started_pids[@]} - 1; i >= 0; --i)); do wait "${started_pids[i]}" 2>/dev/null || true; done
   rm -rf "$x_session_dir"

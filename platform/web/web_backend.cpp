@@ -29,6 +29,7 @@ int cloudpop_web_next_event(int* kind, int* code, int* x, int* y);
 int cloudpop_web_read_pads(float* controls, int most);
 void cloudpop_web_pointer_visible(int visible);
 void cloudpop_web_offer_pause(int offered);
+void cloudpop_web_level_escaped();
 void cloudpop_web_open_url(const char* url);
 void cloudpop_web_console_line(const char* text);
 void cloudpop_web_ended(int exitCode, const char* reason);
@@ -137,6 +138,15 @@ void WebBackend::ReadPads() {
 }
 
 bool WebBackend::NextInputEvent(InputEvent& event) {
+  if (!NextEvent(event)) return false;
+  // An Escape press the game has yet to count, unless a change of focus lets go of it first.
+  if (event.kind == InputEvent::Kind::KeyDown && event.code == KEY_ESCAPE) escapeGiven_ = true;
+  if (event.kind == InputEvent::Kind::FocusLost || event.kind == InputEvent::Kind::FocusGained)
+    escapeGiven_ = false;
+  return true;
+}
+
+bool WebBackend::NextEvent(InputEvent& event) {
   int kind = 0;
   if (nextPadEvent_ == padEvents_.size() &&
       cloudpop_web_next_event(&kind, &event.code, &event.x, &event.y) != 0) {
@@ -161,7 +171,12 @@ void WebBackend::SetPointerVisible(bool visible) {
 }
 
 void WebBackend::KeyPressesCounted(int key) {
-  if (key == KEY_ESCAPE) escapeCounted_ = true;
+  if (key != KEY_ESCAPE) return;
+  escapeCounted_ = true;
+  // The game takes an Escape in a level, where it pauses: the page then shows the pause screen's
+  // bar. Told here, as the game takes it, the page cannot mistake the frame it lands in.
+  if (escapeGiven_ && !pointerVisible_) cloudpop_web_level_escaped();
+  escapeGiven_ = false;
 }
 
 void WebBackend::OpenUrl(const char* url) { cloudpop_web_open_url(url); }

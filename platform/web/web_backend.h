@@ -23,7 +23,8 @@ class WebBackend : public Backend {
   void Present(bool waitForSync) override;
   void FrameBoundary(int frame, int32_t clockWhileDrawn) override;
   int64_t Millis() override;
-  // Hands control back to the browser for the time asked.
+  // Hands control back to the browser for the time asked, to the display's refresh before it
+  // ends (web_library.js, cloudpop_web_yield).
   void Sleep(int milliseconds) override;
   bool NextInputEvent(InputEvent& event) override;
   void SetPointerVisible(bool visible) override;
@@ -32,7 +33,8 @@ class WebBackend : public Backend {
   void WarpPointer(int x, int y) override { pads_.PointerAt(x, y); }
   // The page's pause control gives Escape: it is offered in the frames where the game, its
   // pointer hidden to aim, counts presses of Escape (a level), and nowhere else (the splash, a
-  // briefing, a menu), where an Escape would end the game or act later, unseen.
+  // briefing, a menu), where an Escape would end the game or act later, unseen. An Escape the game
+  // takes in a level is told to the page, whose pause screen's bar follows.
   void KeyPressesCounted(int key) override;
   void OpenUrl(const char* url) override;
   void WriteConsoleLine(const char* text) override;
@@ -40,6 +42,8 @@ class WebBackend : public Backend {
  private:
   // Reads the browser's pads, at most once a clock millisecond, into the pads' events.
   void ReadPads();
+  // The page's next input event, else the pads' next one.
+  bool NextEvent(InputEvent& event);
 
   bool yieldedSincePresent_ = false;
   GamepadInput pads_;
@@ -50,5 +54,6 @@ class WebBackend : public Backend {
   size_t nextPadEvent_ = 0;
   bool pointerVisible_ = true;
   bool escapeCounted_ = false;  // in the frame being drawn
+  bool escapeGiven_ = false;    // an Escape press given to the game since it last counted them
   bool pauseOffered_ = false;
 };

@@ -68,9 +68,6 @@ mergeInto(LibraryManager.library, {
         if (key < 0 || event.ctrlKey || event.metaKey || event.altKey) return;
         event.preventDefault();
         if (event.repeat) return;
-        if (event.type === 'keydown' && event.code === 'Escape' && cloudpopWeb.pauseOffered) {
-          cloudpopWeb.escapedLevel = true;
-        }
         cloudpopWeb.push(event.type === 'keydown' ? kinds.keyDown : kinds.keyUp, key);
       };
       canvas.addEventListener('keydown', onKey);
@@ -79,7 +76,6 @@ mergeInto(LibraryManager.library, {
       // the game offers it (cloudpop_web_offer_pause).
       Module.pressEscape = function() {
         if (!cloudpopWeb.pauseOffered) return;
-        cloudpopWeb.escapedLevel = true;
         var escape = cloudpopWeb.virtualKey('Escape');
         cloudpopWeb.push(kinds.keyDown, escape);
         cloudpopWeb.push(kinds.keyUp, escape);
@@ -368,6 +364,13 @@ mergeInto(LibraryManager.library, {
   cloudpop_web_offer_pause: function(offered) {
     cloudpopWeb.pauseOffered = offered !== 0;
     if (Module.onPauseOffered) Module.onPauseOffered(cloudpopWeb.pauseOffered);
+    cloudpopWeb.pauseScreenChanged();
+  },
+
+  // The game took an Escape in a level (web_backend.cpp): its pause screen follows.
+  cloudpop_web_level_escaped__deps: ['$cloudpopWeb'],
+  cloudpop_web_level_escaped: function() {
+    cloudpopWeb.escapedLevel = true;
     cloudpopWeb.pauseScreenChanged();
   },
 

@@ -5,8 +5,8 @@ picture on (the page's notice kept over the black frames before it), the logo sp
 against the menu picture, letterboxed on the page), the browser's keys left to the browser (Tab
 leaving the canvas, which shows a focus ring when the keyboard brings it back), a click on Play,
 the briefing started by Enter, a level with balloons and the crosshair following the pointer, a hidden page that stops drawing, Escape to the
-pause screen, the BUY NOW! link in a new tab, the close box ending the game and the page's offer
-to play again, taken from the keyboard. Screenshots are kept in OUTPUT_DIR.
+pause screen (its bar offering to save), the BUY NOW! link in a new tab, the close box ending
+the game and the page's offer to play again, taken from the keyboard. Screenshots are kept in OUTPUT_DIR.
 
 Usage: game_in_browser.py PAGE_DIR ASSETS_DIR OUTPUT_DIR
 Exit status 77 (skipped) without Chromium.
@@ -30,6 +30,9 @@ new MutationObserver(function(changes, observer) {
                         pictures: performance.getEntriesByName('cloudpop-first-picture').length};
 }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-state']});
 """
+
+# The pause screen's bar offers to save the recording: the page knows the pause screen.
+SAVE_OFFERED = "!document.getElementById('save').hidden && !document.getElementById('save').classList.contains('idle')"
 
 # Mean absolute difference (0 to 255, over the colour channels of a grid of points every 10
 # pixels) between the game's canvas and one of the game's pictures, decoded by the browser
@@ -302,7 +305,8 @@ def main():
         chromium.screenshot(os.path.join(out, "pause.png"))
         if cursor() != "":
             raise Failure("the pointer is hidden over the pause screen")
-        print("pause: matches menupause.jpg, the pointer shown")
+        chromium.wait_for(SAVE_OFFERED, "the pause screen's bar to offer saving", 10)
+        print("pause: matches menupause.jpg, the pointer shown, the bar offering to save")
 
         # BUY NOW! opens the game's page in a new tab (no host name resolves here: nothing leaves
         # the machine).

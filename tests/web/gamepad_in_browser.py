@@ -6,8 +6,9 @@ holding Start starts the level (Enter held passes the menu and the briefing); a 
 inside the dead zone moves nothing; a full push moves the crosshair at 800 pixels in 0.7 s; a held
 A fires one shot; a pad pulled out while it holds Start and pushes its stick leaves nothing held
 and nothing moving; a second pad plugged in mid-level works at once, its B pausing the level
-(Escape), and B on the menu ends the game as Escape does. What the game draws is read from the
-canvas's drawImage calls: the crosshair is the 100 x 100 picture, the fireball the 128 x 128 cell.
+(Escape; the page then knows its pause screen, whose bar offers saving), and B on the menu ends
+the game as Escape does. What the game draws is read from the canvas's drawImage calls: the
+crosshair is the 100 x 100 picture, the fireball the 128 x 128 cell.
 Screenshots are kept in OUTPUT_DIR.
 
 Usage: gamepad_in_browser.py PAGE_DIR ASSETS_DIR OUTPUT_DIR
@@ -19,7 +20,7 @@ import sys
 
 import browser
 from browser import Failure
-from game_in_browser import CROSSHAIR, DIFFERENCE, make_site
+from game_in_browser import CROSSHAIR, DIFFERENCE, SAVE_OFFERED, make_site
 from touch_in_browser import Page
 
 # Installed before the page's own scripts run. Pads are plugged into slots as a browser numbers
@@ -187,8 +188,9 @@ def play(page, server):
     chromium.evaluate("%s.set(1, null, {%d: 0})" % (pads, B))
     page.pause(1500)
     page.wait_for_picture("menupause.jpg", "the pause screen to stay", 4, timeout=1)
+    chromium.wait_for(SAVE_OFFERED, "the pause screen's bar to offer saving after a pad's B", 10)
     page.step("pad-pause")
-    print("second pad: B paused the level at once; the pause screen stays, no Enter held")
+    print("second pad: B paused the level at once; the pause screen stays, no Enter held, its bar offers saving")
 
     # B on the menu: Escape, ending the game.
     chromium.evaluate("%s.set(1, null, {%d: 1})" % (pads, B))

@@ -96,9 +96,10 @@ class Backend {
   virtual bool NextInputEvent(InputEvent& event) = 0;
   virtual void SetPointerVisible(bool visible) = 0;
   virtual void WarpPointer(int x, int y) = 0;
-  // The game counted the presses of `key` (KeyPresses). A backend whose page offers a control
-  // giving that key learns from it where the key acts; the others need not hear of it.
-  virtual void KeyPressesCounted(int) {}
+  // The game counted the presses of `key` (KeyPresses) and took `presses` of them. A backend whose
+  // page offers a control giving that key learns from it where the key acts; the others need not
+  // hear of it.
+  virtual void KeyPressesCounted(int /*key*/, int /*presses*/) {}
 
   virtual void OpenUrl(const char* url) = 0;
   virtual void WriteConsoleLine(const char* text) = 0;

@@ -28,7 +28,7 @@ class ForwardingBackend : public Backend {
   bool NextInputEvent(InputEvent& event) override { return inner_.NextInputEvent(event); }
   void SetPointerVisible(bool visible) override { inner_.SetPointerVisible(visible); }
   void WarpPointer(int x, int y) override { inner_.WarpPointer(x, y); }
-  void KeyPressesCounted(int key) override { inner_.KeyPressesCounted(key); }
+  void KeyPressesCounted(int key, int presses) override { inner_.KeyPressesCounted(key, presses); }
   void OpenUrl(const char* url) override { inner_.OpenUrl(url); }
   void WriteConsoleLine(const char* text) override { inner_.WriteConsoleLine(text); }
 

@@ -262,8 +262,9 @@ void ShowFrame(int /*sync*/) {
 
 int KeyPresses(int key) {
   ProcessPendingInput();
-  Active().KeyPressesCounted(key);
-  return State().input.TakeKeyPresses(key);
+  int presses = State().input.TakeKeyPresses(key);
+  Active().KeyPressesCounted(key, presses);
+  return presses;
 }
 
 int KeyHeld(int key) {

@@ -138,15 +138,6 @@ void WebBackend::ReadPads() {
 }
 
 bool WebBackend::NextInputEvent(InputEvent& event) {
-  if (!NextEvent(event)) return false;
-  // An Escape press the game has yet to count, unless a change of focus lets go of it first.
-  if (event.kind == InputEvent::Kind::KeyDown && event.code == KEY_ESCAPE) escapeGiven_ = true;
-  if (event.kind == InputEvent::Kind::FocusLost || event.kind == InputEvent::Kind::FocusGained)
-    escapeGiven_ = false;
-  return true;
-}
-
-bool WebBackend::NextEvent(InputEvent& event) {
   int kind = 0;
   if (nextPadEvent_ == padEvents_.size() &&
       cloudpop_web_next_event(&kind, &event.code, &event.x, &event.y) != 0) {
@@ -170,13 +161,12 @@ void WebBackend::SetPointerVisible(bool visible) {
   cloudpop_web_pointer_visible(visible ? 1 : 0);
 }
 
-void WebBackend::KeyPressesCounted(int key) {
+void WebBackend::KeyPressesCounted(int key, int presses) {
   if (key != KEY_ESCAPE) return;
   escapeCounted_ = true;
   // The game takes an Escape in a level, where it pauses: the page then shows the pause screen's
   // bar. Told here, as the game takes it, the page cannot mistake the frame it lands in.
-  if (escapeGiven_ && !pointerVisible_) cloudpop_web_level_escaped();
-  escapeGiven_ = false;
+  if (presses > 0 && !pointerVisible_) cloudpop_web_level_escaped();
 }
 
 void WebBackend::OpenUrl(const char* url) { cloudpop_web_open_url(url); }

@@ -35,15 +35,13 @@ class WebBackend : public Backend {
   // pointer hidden to aim, counts presses of Escape (a level), and nowhere else (the splash, a
   // briefing, a menu), where an Escape would end the game or act later, unseen. An Escape the game
   // takes in a level is told to the page, whose pause screen's bar follows.
-  void KeyPressesCounted(int key) override;
+  void KeyPressesCounted(int key, int presses) override;
   void OpenUrl(const char* url) override;
   void WriteConsoleLine(const char* text) override;
 
  private:
   // Reads the browser's pads, at most once a clock millisecond, into the pads' events.
   void ReadPads();
-  // The page's next input event, else the pads' next one.
-  bool NextEvent(InputEvent& event);
 
   bool yieldedSincePresent_ = false;
   GamepadInput pads_;
@@ -54,6 +52,5 @@ class WebBackend : public Backend {
   size_t nextPadEvent_ = 0;
   bool pointerVisible_ = true;
   bool escapeCounted_ = false;  // in the frame being drawn
-  bool escapeGiven_ = false;    // an Escape press given to the game since it last counted them
   bool pauseOffered_ = false;
 };

@@ -119,10 +119,19 @@ void WebBackend::ReadPads() {
   for (int i = 0; i < count; ++i) {
     const float* pad = read + i * kPadFields;
     float mask = pad[kButtons];
-    PadControls controls{pad[kLeftX],        pad[kLeftY],    pad[kRightX],     pad[kRightY],
-                         pad[kRightTrigger], Bit(mask, kA),  Bit(mask, kB),    Bit(mask, kBack),
-                         Bit(mask, kStart),  Bit(mask, kUp), Bit(mask, kDown), Bit(mask, kLeft),
-                         Bit(mask, kRight)};
+    PadControls controls{.leftX = pad[kLeftX],
+                         .leftY = pad[kLeftY],
+                         .rightX = pad[kRightX],
+                         .rightY = pad[kRightY],
+                         .rightTrigger = pad[kRightTrigger],
+                         .a = Bit(mask, kA),
+                         .b = Bit(mask, kB),
+                         .back = Bit(mask, kBack),
+                         .start = Bit(mask, kStart),
+                         .up = Bit(mask, kUp),
+                         .down = Bit(mask, kDown),
+                         .left = Bit(mask, kLeft),
+                         .right = Bit(mask, kRight)};
     int index = static_cast<int>(pad[kIndex]);
     pads_.Update(index, controls, now, padEvents_);
     seen.push_back(index);

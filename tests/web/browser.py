@@ -329,21 +329,6 @@ class Browser:
         self.send("Target.activateTarget", targetId=self.target, session=False)
         self.wait_for("!document.hidden", "the page to be shown again")
 
-    def replace_tab(self):
-        """Closes the page's tab, as a player closes it, and goes on in a new blank one."""
-        old = self.target
-        self.send("Target.setDiscoverTargets", discover=True, session=False)
-        self.target = self.send("Target.createTarget", url="about:blank", session=False)["targetId"]
-        self.send("Target.closeTarget", targetId=old, session=False)
-        # Gone, with its document: nothing of it is left when the next page loads.
-        self.wait_for_event(lambda event: event.get("method") == "Target.targetDestroyed"
-                            and event["params"]["targetId"] == old, "the old tab to close")
-        self.session = self.send("Target.attachToTarget", targetId=self.target, flatten=True,
-                                 session=False)["sessionId"]
-        self.send("Page.enable")
-        self.send("Runtime.enable")
-        self.resize(self.width, self.height)
-
     def navigate(self, url):
         self.send("Page.navigate", url=url)
 

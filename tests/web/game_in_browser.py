@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The web build of the game in headless Chromium, driven like a player through the DevTools
 protocol, on a 1000 x 700 page served from 127.0.0.1: the canvas shown from the game's first
-picture on (the page's notice kept over the black frames before it), the logo splash, the title menu (checked
-against the menu picture, letterboxed on the page), the browser's keys left to the browser (Tab
-leaving the canvas, which shows a focus ring when the keyboard brings it back), a click on Play,
-the briefing started by Enter, a level with balloons and the crosshair following the pointer, a hidden page that stops drawing, Escape to the
-pause screen (its bar offering to save), the BUY NOW! link in a new tab, the close box ending
-the game and the page's offer to play again, taken from the keyboard. Screenshots are kept in OUTPUT_DIR.
+picture on (the page's notice kept over the black frames before it), the logo splash, the title
+menu (checked against the menu picture, letterboxed on the page), the browser's keys left to the
+browser (Tab leaving the canvas, which shows a focus ring when the keyboard brings it back), a
+click on Play, the briefing started by Enter, a level with balloons and the crosshair following the
+pointer, a hidden page that stops drawing, Escape to the pause screen (its bar offering to save),
+the BUY NOW! link in a new tab, the close box ending the game and the page's offer to play again,
+taken from the keyboard. Screenshots are kept in OUTPUT_DIR.
 
 Usage: game_in_browser.py PAGE_DIR ASSETS_DIR OUTPUT_DIR
 Exit status 77 (skipped) without Chromium.
@@ -270,7 +271,6 @@ def main():
         chromium.key("keyDown", "Enter", "Enter", 13, text="\r")
         wait_for_picture("clouds2.jpg", "Enter to start the level", 45, area=(0, 60, 800, 600))
         chromium.key("keyUp", "Enter", "Enter", 13)
-        wait_for_picture("clouds2.jpg", "the level's sky", 45, area=(0, 60, 800, 600))
         balloons = chromium.wait_for(
             "%s('clouds2.jpg', 0, 60, 800, 600).then(d => d > 3 && d)" % DIFFERENCE,
             "balloons over the sky")

@@ -15,6 +15,7 @@ Exit status 77 (skipped) without Chromium.
 
 import base64
 import gzip
+import json
 import os
 import subprocess
 import sys
@@ -22,7 +23,7 @@ import time
 
 import browser
 from browser import Failure
-from game_in_browser import CONTROLS_ON_PICTURE, DIFFERENCE, Picture, make_site
+from game_in_browser import CONTROLS_ON_PICTURE, DIFFERENCE, SAVE_OFFERED, Picture, make_site
 
 WIDTH, HEIGHT = 1000, 700
 
@@ -55,7 +56,6 @@ def trace_progress(lines):
 
 
 def page_progress(chromium):
-    import json
     return json.loads(chromium.evaluate(PROGRESS))
 
 
@@ -106,7 +106,7 @@ def main():
         chromium.navigate(server.url)
         wait_for_picture("menu.jpg", "the title menu", 4)
         picture = Picture(chromium)
-        if chromium.evaluate("document.getElementById('save').classList.contains('idle')") is False:
+        if chromium.evaluate(SAVE_OFFERED):
             raise Failure("the title menu's bar offers to save the recording")
         chromium.click(*picture.page_point(651, 475))
         chromium.wait_for("%s('menu.jpg', 0, 0, 800, 600).then(d => d > 40)" % DIFFERENCE,
@@ -118,9 +118,7 @@ def main():
         chromium.key("keyDown", "Escape", "Escape", 27)
         chromium.key("keyUp", "Escape", "Escape", 27)
         wait_for_picture("menupause.jpg", "the pause screen", 4)
-        chromium.wait_for("!document.getElementById('save').hidden && "
-                          "!document.getElementById('save').classList.contains('idle')",
-                          "the pause screen's bar to offer saving", 10)
+        chromium.wait_for(SAVE_OFFERED, "the pause screen's bar to offer saving", 10)
         covering = chromium.evaluate(CONTROLS_ON_PICTURE)
         if covering:
             raise Failure("the page's %s covers the picture" % ", ".join(covering))

@@ -135,11 +135,10 @@ def check_one_press(words, what, at):
 def play_on_phone(page, server):
     chromium = page.chromium
     chromium.navigate(server.url)
+    # The logo in sight (the page shows the game from its first picture on).
+    page.wait_for_picture("logo.png", "the logo splash", 20, area=(200, 150, 600, 450))
     # The splash: no pause control, and a tap on its place ends nothing (its Escape would have
     # made the first menu frame quit).
-    # The logo in sight (the black frames before it, as the display's refresh is measured, show
-    # no picture yet).
-    page.wait_for_picture("logo.png", "the logo splash", 20, area=(200, 150, 600, 450))
     full_screen = page.control("full-screen")
     page.check_pause("the splash", False, full_screen)
     place = page.control("pause", idle=True)

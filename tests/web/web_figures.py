@@ -98,11 +98,10 @@ def first_visit_bytes(page_dir, encoding):
         return sum(server.sent.values())
 
 
-def pacing(page_dir, synthetic_hz, slowdown=1):
+def pacing(page_dir, synthetic_hz):
     """(refreshes a second, the shares in % of refreshes bringing 0, 1, 2 and 3 or more new game
     frames, the game's frames a second) over PACING_REFRESHES refreshes from the first picture."""
     with browser.PageServer(page_dir) as server, browser.Browser(1000, 700) as chromium:
-        chromium.send("Emulation.setCPUThrottlingRate", rate=slowdown)
         chromium.send("Page.addScriptToEvaluateOnNewDocument", source=PACING_PROBE % synthetic_hz)
         chromium.navigate(server.url)
         chromium.wait_for("window.cloudpopPacing.perRefresh.length >= %d" % PACING_REFRESHES,

@@ -186,9 +186,10 @@ TEST_F(SdlRenderer, AClearIsLeftUndoneOnlyUnderAnOpaquePictureOverTheWholeFrame)
   }
 }
 
-// SDL's software renderer only sleeps for a refresh of its own: the display opens without a
-// vertical sync test, whose second would only find that out.
-TEST_F(SdlRenderer, TheSoftwareRenderersPresentCannotWaitForTheDisplay) {
+// The offscreen display reports no refresh rate and draws with SDL's software renderer, either
+// of which keeps a present from waiting: the display opens without a vertical sync test, whose
+// second would only find that out.
+TEST_F(SdlRenderer, OnTheOffscreenDisplayAPresentCannotWait) {
   EXPECT_FALSE(backend_->PresentCanWait());
 }
 

@@ -449,6 +449,13 @@ TEST(SdlLetterbox, ThePictureScaledRowByRowShowsWhatSdlsStretchShows) {
     std::vector<uint8_t> scaledHere = shown();
     // SDL's own stretch of the same canvas onto the window, over bars cleared as the frame's.
     ASSERT_NE(backend->Drawing().Canvas(), nullptr);
+    // The row-by-row scaling takes only a canvas in the window's 32-bit pixels; without one it
+    // would leave the stretch to SDL, and the comparison below would be of SDL with itself.
+    Uint32 canvasFormat = 0;
+    ASSERT_EQ(
+        SDL_QueryTexture(backend->Drawing().Canvas(), &canvasFormat, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(canvasFormat, SDL_GetWindowSurface(window)->format->format) << w << " x " << h;
+    ASSERT_EQ(SDL_BYTESPERPIXEL(canvasFormat), 4);
     SDL_SetRenderDrawColor(renderer, 10, 20, 200, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, backend->Drawing().Canvas(), nullptr, nullptr);

@@ -159,7 +159,7 @@ TEST_F(SdlRenderer, AClearIsLeftUndoneOnlyUnderAnOpaquePictureOverTheWholeFrame)
       {"covering", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
       {"scaled over it", opaque, -150.0f, -30.5f, 1.5f, 1.5f, 0.0f, 1.0f},
       {"a column short on the left", opaque, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
-      {"a row short at the top", opaque, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"half a pixel down, still over row 0", opaque, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f},
       {"a row short at the foot", opaque, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 1.0f},
       {"a column short on the right", opaque, 0.0f, 0.0f, 0.999f, 1.0f, 0.0f, 1.0f},
       {"translucent", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.99f},

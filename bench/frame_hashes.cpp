@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/forwarding_backend.h"
 #include "game.h"
@@ -17,8 +18,8 @@ namespace {
 
 const char kUsage[] = "usage: cloudpop-frame-hashes RECORDING WIDTH HEIGHT\n";
 
-// The window's pixels after each presented frame, hashed (FNV-1a over 64-bit words); the window
-// takes its size once the display is open.
+// The window's pixels after each presented frame, hashed (FNV-1a over its pixels, one at a time);
+// the window takes its size once the display is open.
 class FrameHashes : public ForwardingBackend {
  public:
   FrameHashes(SdlBackend& sdl, int width, int height)
@@ -36,13 +37,14 @@ class FrameHashes : public ForwardingBackend {
       return;
     }
     const SDL_Surface* shown = SDL_GetWindowSurface(window);
+    const int bytesPerPixel = shown->format->BytesPerPixel;  // at most 4
     uint64_t hash = 14695981039346656037ull;
     for (int y = 0; y < shown->h; ++y) {
       const auto* row = static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch;
-      for (int x = 0; x + 8 <= shown->w * 4; x += 8) {
-        uint64_t word = 0;
-        for (int i = 0; i < 8; ++i) word |= uint64_t{row[x + i]} << (8 * i);
-        hash = (hash ^ word) * 1099511628211ull;
+      for (int x = 0; x < shown->w; ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, row + x * bytesPerPixel, bytesPerPixel);
+        hash = (hash ^ pixel) * 1099511628211ull;
       }
     }
     std::printf("frame %d %dx%d %016llx\n", frame, shown->w, shown->h,

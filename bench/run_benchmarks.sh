@@ -89,8 +89,12 @@ echo "  replay: the golden whole game in the window, at its own pace" >&2
 whole_game=$source_dir/tests/program/replays/whole_game.recording
 recorded_ms=$(awk '$1 == "clock" { if (first == "") first = $2; last = $2 } END { print last - first }' "$whole_game")
 replay_start=$(date +%s%N)
-"${software[@]}" "${xvfb[@]}" "$game" --windowed --replay "$whole_game" >/dev/null 2>&1 || true
-echo "replay.replay_length_ratio $(awk -v real=$((($(date +%s%N) - replay_start) / 1000000)) -v recorded="$recorded_ms" 'BEGIN { printf "%.3f", real / recorded }')" >>"$work/figures"
+# A replay that fails ends early, and its short length is no figure: it shows as missing.
+if "${software[@]}" "${xvfb[@]}" "$game" --windowed --replay "$whole_game" >/dev/null 2>&1; then
+  echo "replay.replay_length_ratio $(awk -v real=$((($(date +%s%N) - replay_start) / 1000000)) -v recorded="$recorded_ms" 'BEGIN { printf "%.3f", real / recorded }')" >>"$work/figures"
+else
+  echo "    the replay failed (exit $?): no figure" >&2
+fi
 echo "  memory: the real game, its own renderer choice and the software renderer forced" >&2
 echo "memory.default.peak_rss_kib $(peak_memory env)" >>"$work/figures"
 echo "memory.software.peak_rss_kib $(peak_memory "${software[@]}")" >>"$work/figures"

@@ -173,7 +173,7 @@ void SdlDrawing::Draw(const SpriteDraw& draw) {
   const DrawState& state = draw.state;
   // The mask blend's texture already holds only opaque and clear texels.
   uint8_t alpha = state.blend == BLEND_MASK ? 255 : state.alpha255;
-  if (clear_.pending && CoversFrame(draw, texture, alpha)) clear_.pending = false;
+  if (clearPending_ && CoversFrame(draw, texture, alpha)) clearPending_ = false;
   FinishClear();
   // An opaque picture at full alpha hides what lies below: copying it gives the same pixels as
   // blending it, at a fraction of the software renderer's cost.
@@ -214,13 +214,13 @@ void SdlDrawing::SetClearColour(uint8_t r, uint8_t g, uint8_t b) {
   clearBlue_ = b;
 }
 
-void SdlDrawing::Clear() { clear_ = {true, clearRed_, clearGreen_, clearBlue_}; }
+void SdlDrawing::Clear() { clearPending_ = true; }
 
 void SdlDrawing::FinishClear() {
-  if (!clear_.pending) return;
-  clear_.pending = false;
+  if (!clearPending_) return;
+  clearPending_ = false;
   DrawOnCanvas();
-  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+  SDL_SetRenderDrawColor(renderer_, clearRed_, clearGreen_, clearBlue_, 255);
   SDL_RenderClear(renderer_);
 }
 

@@ -112,8 +112,5 @@ class SdlDrawing {
     uint8_t r, g, b;
   } barsCleared_{};  // the window size and colour of the letterbox bars last cleared
   uint8_t clearRed_ = 0, clearGreen_ = 0, clearBlue_ = 0;
-  struct {
-    bool pending;
-    uint8_t r, g, b;
-  } clear_{};  // the clear asked for and not yet done, in the colour asked for
+  bool clearPending_ = false;  // a clear asked for and not yet done
 };

@@ -57,8 +57,9 @@ int MouseButton(Uint8 button) {
 // Events taken from SDL's queue at once, for the input queries to go through one by one.
 constexpr size_t kEventsTakenAtOnce = 64;
 
-// Set by SIGINT, SIGTERM and the window's close request. SDL's own queue drops events once full,
-// as it is under a flood of input, so a close request must not rely on its quit event.
+// Set by RequestQuit (the quit signals) and the window's close request. SDL's own queue drops
+// events once full, as it is under a flood of input, so a close request must not rely on its quit
+// event.
 volatile std::sig_atomic_t quitRequested = 0;
 
 int NoteQuitEvent(void*, SDL_Event* event) {

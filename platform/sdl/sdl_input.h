@@ -13,8 +13,8 @@ struct SDL_KeyboardEvent;
 class SdlWindow;
 class SdlDrawing;
 
-// Asks the game to end at its next frame or input query, like the window's close box: the
-// handler of SIGINT and SIGTERM.
+// Asks the game to end at its next frame or input query, like the window's close box: called by
+// QuitOnSignal for SIGINT, SIGTERM and SIGHUP; on Windows, the handler of SIGINT and SIGTERM.
 extern "C" void RequestQuit(int);
 
 class SdlInput {
@@ -30,7 +30,7 @@ class SdlInput {
   void NoteQuitRequests();
   // Starts reading the gamepads, plugged in now or later.
   void StartGamepads() { gamepads_.Start(); }
-  // Whether the game was asked to end: the window's close request, SIGINT or SIGTERM.
+  // Whether the game was asked to end: the window's close request or a quit signal (RequestQuit).
   bool QuitRequested() const;
   // Asks the display server for events, at most once a clock millisecond.
   void PumpEvents();

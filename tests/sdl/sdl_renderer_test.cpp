@@ -159,7 +159,7 @@ TEST_F(SdlRenderer, AClearIsLeftUndoneOnlyUnderAnOpaquePictureOverTheWholeFrame)
       {"covering", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
       {"scaled over it", opaque, -150.0f, -30.5f, 1.5f, 1.5f, 0.0f, 1.0f},
       {"a column short on the left", opaque, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},
-      {"a row short at the top", opaque, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f},
+      {"half a pixel down, still over row 0", opaque, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f},
       {"a row short at the foot", opaque, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 1.0f},
       {"a column short on the right", opaque, 0.0f, 0.0f, 0.999f, 1.0f, 0.0f, 1.0f},
       {"translucent", opaque, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.99f},
@@ -186,9 +186,10 @@ TEST_F(SdlRenderer, AClearIsLeftUndoneOnlyUnderAnOpaquePictureOverTheWholeFrame)
   }
 }
 
-// SDL's software renderer only sleeps for a refresh of its own: the display opens without a
-// vertical sync test, whose second would only find that out.
-TEST_F(SdlRenderer, TheSoftwareRenderersPresentCannotWaitForTheDisplay) {
+// The offscreen display reports no refresh rate and draws with SDL's software renderer, either
+// of which keeps a present from waiting: the display opens without a vertical sync test, whose
+// second would only find that out.
+TEST_F(SdlRenderer, OnTheOffscreenDisplayAPresentCannotWait) {
   EXPECT_FALSE(backend_->PresentCanWait());
 }
 
@@ -448,6 +449,13 @@ TEST(SdlLetterbox, ThePictureScaledRowByRowShowsWhatSdlsStretchShows) {
     std::vector<uint8_t> scaledHere = shown();
     // SDL's own stretch of the same canvas onto the window, over bars cleared as the frame's.
     ASSERT_NE(backend->Drawing().Canvas(), nullptr);
+    // The row-by-row scaling takes only a canvas in the window's 32-bit pixels; without one it
+    // would leave the stretch to SDL, and the comparison below would be of SDL with itself.
+    Uint32 canvasFormat = 0;
+    ASSERT_EQ(
+        SDL_QueryTexture(backend->Drawing().Canvas(), &canvasFormat, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(canvasFormat, SDL_GetWindowSurface(window)->format->format) << w << " x " << h;
+    ASSERT_EQ(SDL_BYTESPERPIXEL(canvasFormat), 4);
     SDL_SetRenderDrawColor(renderer, 10, 20, 200, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, backend->Drawing().Canvas(), nullptr, nullptr);

@@ -381,3 +381,21 @@ TEST(Recording, WritesOutWhatItHoldsAfterItsBackendIsGone) {
   EXPECT_NE(text.find("\nclock 1005\n"), std::string::npos) << text;
   std::remove(path.c_str());
 }
+
+// A run that ends before its display opens (no display, a bad script) makes no file and says
+// nothing of the recording, though its end writes out what the recorder holds.
+TEST(Recording, EndedBeforeTheDisplayOpensLeavesNoFileAndSaysNothing) {
+  const std::string path = TempPath("never_opened");
+  testing::internal::CaptureStderr();
+  {
+    SetClock inner;
+    Recorder recorder(inner, path);
+    inner.pending.push_back(InputEvent{InputEvent::Kind::Quit});
+    int frame = 0;
+    Call(recorder, 0, frame);
+    Call(recorder, 1, frame);
+    recorder.Flush();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(std::ifstream(path).is_open());
+}

@@ -137,9 +137,10 @@ TEST(Recording, ReplayAnswersWhetherAPresentCanWaitAsTheRecordedRunFoundIt) {
       recorded = calls(recorder, inner);
       recorder.Finish();
     }
-    EXPECT_EQ(FileText(path).find("\nunsynced\n") != std::string::npos, !recordedCanWait);
+    const std::string text = FileText(path);
+    EXPECT_EQ(text.find("\nunsynced\n") != std::string::npos, !recordedCanWait);
     // Only a recording holding `unsynced` needs the version that has it.
-    EXPECT_EQ(FileText(path).substr(0, FileText(path).find('\n')),
+    EXPECT_EQ(text.substr(0, text.find('\n')),
               recordedCanWait ? "cloudpop-recording 1" : "cloudpop-recording 2");
     std::ifstream in(path, std::ios::binary);
     RecordingReader recording(in, path);
@@ -235,8 +236,6 @@ TEST(Recording, CloseRequestEndsAReplayWaitingForItsClock) {
   EXPECT_THROW(replayer.Millis(), ProgramQuit);
   EXPECT_LE(inner.now - start, 100 + 20);  // within a wait's slice
 }
-
-}  // namespace
 
 // A recording with a bound stops at it, said once, holding whole records only, and replays up to
 // where it stopped.
@@ -399,3 +398,5 @@ TEST(Recording, EndedBeforeTheDisplayOpensLeavesNoFileAndSaysNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(std::ifstream(path).is_open());
 }
+
+}  // namespace

@@ -2,7 +2,6 @@
 #include "core/software_pacer.h"
 
 #include <algorithm>
-
 #include <limits>
 
 int64_t MillisBetween(int64_t earlier, int64_t later) {

@@ -117,7 +117,8 @@ void Recorder::Flush() {
 void Recorder::WriteOut() {
   if (finished_ || failed_) return;
   WriteClock();
-  if (!file_.flush()) NoteFailure();
+  // Before the display opened the records wait in beforeDisplay_, the file not yet made.
+  if (file_.IsOpen() && !file_.flush()) NoteFailure();
 }
 
 void Recorder::NoteFailure() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/message_text.h"
+#include "core/software_pacer.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ void Replayer::Present(bool waitForSync) {
   if (presentsInFrame_++ == 0) firstPresentInFrame_ = now;
   DropOwnInput();
   // The backend's own clock is real time only in the window; the harness's moves with the game.
-  bool tooLong = pace_ && static_cast<uint64_t>(now) - static_cast<uint64_t>(firstPresentInFrame_) >
-                              kLongestFrameInTheWindowMs;
+  bool tooLong = pace_ && MillisBetween(firstPresentInFrame_, now) > kLongestFrameInTheWindowMs;
   if (presentsInFrame_ > kMostPresentsInAFrame || tooLong) {
     throw RecordingError(recording_.Name(), clockLine_,
                          "the recorded clock keeps the game presenting without ending a frame");

@@ -22,13 +22,8 @@ constexpr int kBadRecording = 2;
 constexpr int kUnwritable = 1;
 // Records read before the run starts: a file bad from its start is refused before a window opens.
 constexpr size_t kRecordsReadAhead = 64;
-// Only Windows reserves the device names: elsewhere they name files like any other.
-#ifdef _WIN32
-constexpr bool kDeviceNamesReserved = true;
-#else
-constexpr bool kDeviceNamesReserved = false;
-#endif
-// Windows finds a file whatever the case of its name's letters and the dots and spaces after it.
+// Windows finds a file whatever the case of its name's letters and the dots and spaces after it,
+// and reserves the device names; elsewhere names are files as they are spelled.
 #ifdef _WIN32
 constexpr bool kWindowsNames = true;
 #else
@@ -108,17 +103,22 @@ bool SameFile(const char* a, const char* b) {
                       std::string(secondName.begin(), secondName.end()), kWindowsNames);
 }
 
+// `text` with its ASCII letters in upper case, the rest as it is.
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  return upper;
+}
+
 // The part of a Windows path between separators as Windows finds it: trailing dots and spaces
 // dropped (but from "." and ".."), letters in one case.
 std::string WindowsNamePart(std::string_view part) {
-  std::string kept(part);
-  if (kept != "." && kept != "..") {
-    while (!kept.empty() && (kept.back() == '.' || kept.back() == ' ')) kept.pop_back();
+  if (part != "." && part != "..") {
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
   }
-  std::transform(kept.begin(), kept.end(), kept.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return kept;
+  return AsciiUpper(part);
 }
 
 // A Windows path as Windows finds its file: each part as WindowsNamePart has it, one separator.
@@ -161,10 +161,7 @@ bool IsWindowsDeviceName(std::string_view name) {
   // Before its extension, or a colon ("COM1:").
   std::string_view base = part.substr(0, part.find_first_of(".:"));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  std::string upper(base);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
+  const std::string upper = AsciiUpper(base);
   if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
   if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) {
     return false;
@@ -175,7 +172,7 @@ bool IsWindowsDeviceName(std::string_view name) {
 }
 
 std::string DeviceNameProblem(const RunFilePaths& paths) {
-  if (!kDeviceNamesReserved) return "";
+  if (!kWindowsNames) return "";
   for (const NamedPath& named : NamedPaths(paths)) {
     if (named.path != nullptr && IsWindowsDeviceName(named.path)) {
       return std::string(named.option) + " names the device " + QuotedForMessage(named.path) +
@@ -215,16 +212,15 @@ int RunFiles::Open(const RunFilePaths& paths) {
     std::error_code error;
     std::filesystem::path record = PathFromUtf8(paths.record);
     std::filesystem::path folder = record.parent_path();
+    int problem = 0;
     if (std::filesystem::is_directory(record, error)) {
-      errno = EISDIR;
+      problem = EISDIR;
     } else if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-      errno = ENOENT;
-    } else {
-      errno = 0;
+      problem = ENOENT;
     }
-    if (errno != 0) {
+    if (problem != 0) {
       WriteMessage("cannot write the recording " + QuotedForMessage(paths.record) + ": " +
-                   std::strerror(errno));
+                   std::strerror(problem));
       return kUnwritable;
     }
     recordPath_ = paths.record;

@@ -84,21 +84,24 @@ WholeRecordsFile::~WholeRecordsFile() {
 }
 
 bool WholeRecordsFile::Open(const char* path) {
-  buffer_.file = OpenForThisProgramAlone(path, openProblem_);
-  if (buffer_.file == nullptr) return false;
-  // Each write goes to the system as it is made, so that a failed one says how far it got.
-  std::setvbuf(buffer_.file, nullptr, _IONBF, 0);
+  std::FILE* file = OpenForThisProgramAlone(path, openProblem_);
+  if (file == nullptr) return false;
+  buffer_.Begin(file);
   return true;
 }
 
-WholeRecordsFile::Buffer::Buffer() : bytes(kBufferBytes) {
+void WholeRecordsFile::Buffer::Begin(std::FILE* opened) {
+  file = opened;
+  // Each write goes to the system as it is made, so that a failed one says how far it got.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  bytes.resize(kBufferBytes);
   setp(bytes.data(), bytes.data() + bytes.size());
 }
 
 WholeRecordsFile::Buffer::int_type WholeRecordsFile::Buffer::overflow(int_type c) {
   if (!WriteWholeRecords()) return traits_type::eof();
   if (pptr() == epptr()) {
-    // Records waiting for the file to be made, or one longer than the buffer: the buffer grows.
+    // One record longer than the buffer: the buffer grows to hold it.
     size_t held = static_cast<size_t>(pptr() - pbase());
     bytes.resize(bytes.size() * 2);
     setp(bytes.data(), bytes.data() + bytes.size());
@@ -114,8 +117,7 @@ WholeRecordsFile::Buffer::int_type WholeRecordsFile::Buffer::overflow(int_type c
 int WholeRecordsFile::Buffer::sync() { return WriteWholeRecords() ? 0 : -1; }
 
 bool WholeRecordsFile::Buffer::WriteWholeRecords() {
-  if (error != 0) return false;
-  if (file == nullptr) return true;  // kept until the file is made
+  if (error != 0 || file == nullptr) return false;
   char* start = pbase();
   char* end = pptr();
   char* wholeEnd = AfterLastLineEnd(start, end);

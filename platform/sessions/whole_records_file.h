@@ -19,8 +19,7 @@ class WholeRecordsFile : public std::ostream {
 
   // Makes the file anew (binary), keeping it for this program alone while it is open: an advisory
   // lock taken before the file is emptied (flock), on Windows a sharing mode that denies others
-  // writing. False when it cannot (OpenProblem says why). Records written before wait in the
-  // buffer and reach the file with the first records after.
+  // writing. False when it cannot (OpenProblem says why). Writes fail until it is open.
   bool Open(const char* path);
   bool IsOpen() const { return buffer_.file != nullptr; }
   // Why Open failed, as a message ends: the system's reason, or that another program writes it.
@@ -40,7 +39,8 @@ class WholeRecordsFile : public std::ostream {
     uintmax_t most = 0;   // the most the file may hold (0: no bound)
     int error = 0;
 
-    Buffer();
+    // Writes into `opened` from now on, gathering in a buffer.
+    void Begin(std::FILE* opened);
     int_type overflow(int_type c) override;
     int sync() override;
     bool WriteWholeRecords();

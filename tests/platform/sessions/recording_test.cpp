@@ -137,9 +137,10 @@ TEST(Recording, ReplayAnswersWhetherAPresentCanWaitAsTheRecordedRunFoundIt) {
       recorded = calls(recorder, inner);
       recorder.Finish();
     }
-    EXPECT_EQ(FileText(path).find("\nunsynced\n") != std::string::npos, !recordedCanWait);
+    const std::string text = FileText(path);
+    EXPECT_EQ(text.find("\nunsynced\n") != std::string::npos, !recordedCanWait);
     // Only a recording holding `unsynced` needs the version that has it.
-    EXPECT_EQ(FileText(path).substr(0, FileText(path).find('\n')),
+    EXPECT_EQ(text.substr(0, text.find('\n')),
               recordedCanWait ? "cloudpop-recording 1" : "cloudpop-recording 2");
     std::ifstream in(path, std::ios::binary);
     RecordingReader recording(in, path);
@@ -236,8 +237,6 @@ TEST(Recording, CloseRequestEndsAReplayWaitingForItsClock) {
   EXPECT_LE(inner.now - start, 100 + 20);  // within a wait's slice
 }
 
-}  // namespace
-
 // A recording with a bound stops at it, said once, holding whole records only, and replays up to
 // where it stopped.
 TEST(Recording, StopsWholeAtItsBound) {
@@ -318,6 +317,53 @@ TEST(Replaying, InTheWindowAPresentNeverWaitsForTheDisplayToo) {
   std::remove(path.c_str());
 }
 
+// A recording whose clock never moves keeps the display's refresh test presenting without ending a
+// frame: the replay stops it at the line of that clock, by a count of presents in the harness and,
+// in the window, by the real time gone by well before that count.
+TEST(Replaying, StopsARecordingThatKeepsTheGamePresentingWithoutEndingAFrame) {
+  struct Held {
+    const char* name;
+    bool pace;
+    int64_t msEachPresent;  // the real time each present takes
+    int presents;           // the presents up to the one that stops it
+  };
+  const Held rows[] = {
+      {"in the harness", false, 0, 100000 + 1},
+      // The first present starts the three seconds; the one past them stops it.
+      {"in the window", true, 40, 3000 / 40 + 2},
+  };
+  for (const Held& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::istringstream text(
+        "cloudpop-recording 1\ngame 1.0\nhome-page a\ngame-page b\nclock 0 1000000\n");
+    RecordingReader recording(text, "held");
+    class Presents : public SetClock {
+     public:
+      explicit Presents(int64_t msEach) : msEach_(msEach) {}
+      void Present(bool) override { now += msEach_; }
+
+     private:
+      int64_t msEach_;
+    } inner(row.msEachPresent);
+    Replayer replayer(inner, recording, row.pace);
+    int presents = 0;
+    try {
+      for (;;) {
+        replayer.Millis();
+        ++presents;
+        replayer.Present(true);
+      }
+    } catch (const RecordingError& error) {
+      EXPECT_STREQ(
+          error.what(),
+          "\"held\":5: the recorded clock keeps the game presenting without ending a frame");
+    } catch (const RunStopped&) {
+      ADD_FAILURE() << "the replay ran through the recording's clock";
+    }
+    EXPECT_EQ(presents, row.presents);
+  }
+}
+
 // A recorder may outlive the backend it stood over (the program's entry ends the backend first):
 // what it holds still reaches the file, and nothing of the backend is asked for then.
 TEST(Recording, WritesOutWhatItHoldsAfterItsBackendIsGone) {
@@ -334,3 +380,23 @@ TEST(Recording, WritesOutWhatItHoldsAfterItsBackendIsGone) {
   EXPECT_NE(text.find("\nclock 1005\n"), std::string::npos) << text;
   std::remove(path.c_str());
 }
+
+// A run that ends before its display opens (no display, a bad script) makes no file and says
+// nothing of the recording, though its end writes out what the recorder holds.
+TEST(Recording, EndedBeforeTheDisplayOpensLeavesNoFileAndSaysNothing) {
+  const std::string path = TempPath("never_opened");
+  testing::internal::CaptureStderr();
+  {
+    SetClock inner;
+    Recorder recorder(inner, path);
+    inner.pending.push_back(InputEvent{InputEvent::Kind::Quit});
+    int frame = 0;
+    Call(recorder, 0, frame);
+    Call(recorder, 1, frame);
+    recorder.Flush();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(std::ifstream(path).is_open());
+}
+
+}  // namespace

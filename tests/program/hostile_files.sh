@@ -109,7 +109,10 @@ for entry in "${in_use_cases[@]}"; do
     # The first may still be writing until its pipe is full: what it wrote is kept, at its start.
     cmp -s -n "$(stat -c %s before)" before recording || fail "$program $args beside a recording game: the recording was written over"
     cat >>first.trace
+    # A pipeline's part is a subshell of its own: its count of failures comes back as its status.
+    exit "$failures"
   }
+  failures=${PIPESTATUS[1]}
   # The first's session is whole: it replays to the trace it wrote.
   "$sim" --no-draw --replay recording >replayed.trace 2>err || fail "$program $args: the first recording does not replay: $(head -c 300 err)"
   [[ $(tail -n 1 first.trace) == "end "* ]] || fail "$program $args: the first session did not end: $(tail -n 1 first.trace)"

@@ -9,7 +9,7 @@
 set -euo pipefail
 game=$1 sim=$2 shots=$3
 . "$(dirname "$0")/../support/x_session.sh"
-skip_without Xvfb xdotool xprop xwininfo
+skip_without Xvfb xdotool
 rm -rf "$shots"
 mkdir -p "$shots"
 start_xvfb 800x600

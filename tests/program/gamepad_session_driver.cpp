@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
   char windowed[] = "--windowed", record[] = "--record", trace[] = "--trace";
   char* programArguments[] = {argv[0], windowed, record, argv[1], trace, argv[2], nullptr};
   SetAppId(CLOUDPOP_APP_ID);
-  int result = RunProgram(6, programArguments, GameWithThePad, ReadProgress);
+  // The arguments without the array's closing null.
+  const int programArgumentCount = static_cast<int>(std::size(programArguments)) - 1;
+  int result = RunProgram(programArgumentCount, programArguments, GameWithThePad, ReadProgress);
   return stepFailed ? kStepFailed : result;
 }

@@ -98,12 +98,10 @@ for entry in "${in_use_cases[@]}"; do
     cp recording before
     status=0
     started=$SECONDS
+    command=("$game")
+    [[ $program == game ]] || command=("$sim" --no-draw)
     # shellcheck disable=SC2086  # the arguments are words
-    if [[ $program == sim ]]; then
-      timeout 20 "$sim" --no-draw $args >/dev/null 2>err </dev/null || status=$?
-    else
-      timeout 20 "$game" $args </dev/null >/dev/null 2>err || status=$?
-    fi
+    timeout 20 "${command[@]}" $args </dev/null >/dev/null 2>err || status=$?
     ((status == 1)) || fail "$program $args beside a recording game: exit code $status, not 1: $(head -c 300 err)"
     ((SECONDS - started <= 5)) || fail "$program $args beside a recording game: not refused at once"
     [[ $(wc -l <err) == 1 ]] || fail "$program $args beside a recording game: not one line: $(head -c 300 err)"
@@ -111,7 +109,10 @@ for entry in "${in_use_cases[@]}"; do
     # The first may still be writing until its pipe is full: what it wrote is kept, at its start.
     cmp -s -n "$(stat -c %s before)" before recording || fail "$program $args beside a recording game: the recording was written over"
     cat >>first.trace
+    # A pipeline's part is a subshell of its own: its count of failures comes back as its status.
+    exit "$failures"
   }
+  failures=${PIPESTATUS[1]}
   # The first's session is whole: it replays to the trace it wrote.
   "$sim" --no-draw --replay recording >replayed.trace 2>err || fail "$program $args: the first recording does not replay: $(head -c 300 err)"
   [[ $(tail -n 1 first.trace) == "end "* ]] || fail "$program $args: the first session did not end: $(tail -n 1 first.trace)"

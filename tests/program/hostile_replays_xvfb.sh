@@ -145,7 +145,7 @@ held_cases=(
   "a clock standing at the 64-bit limit|clock 9223372036854775807 1000000\n|2"
   "a clock from the lowest 64-bit reading to the highest|clock -9223372036854775808\nclock 9223372036854775807 1000000\n|0"
 )
-timed_end() {  # what: waits for the game to end, reports how long it took from now
+timed_end() {  # code what [seconds]: expect_game_exit, then how long the game took from now
   local start=$SECONDS
   expect_game_exit "$@"
   echo "$2: ended after about $((SECONDS - start)) s"
@@ -159,7 +159,7 @@ for entry in "${held_cases[@]}"; do
   ((status == code)) || failed "$name: cloudpop-sim --max-frames 1: exit code $status: $(head -c 300 "$shots/sim-stderr.txt")"
   ((code == 0)) || grep -q "^cloudpop-sim: \"$held\":[56]: " "$shots/sim-stderr.txt" ||
     failed "$name: cloudpop-sim says $(head -c 300 "$shots/sim-stderr.txt")"
-  endings=(alone close term)
+  endings=(alone close TERM)
   ((code != 0)) || endings=(alone)
   for ending in "${endings[@]}"; do
     : >"$shots/game-stderr.txt"
@@ -171,7 +171,7 @@ for entry in "${held_cases[@]}"; do
       continue
     fi
     window=$(game_window "$game_pid")
-    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -TERM "$game_pid"; fi
+    if [[ $ending == close ]]; then "$send_close" "$window"; else kill -"$ending" "$game_pid"; fi
     timed_end 0 "$name, $ending" 60
   done
 done

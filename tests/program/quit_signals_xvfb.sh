@@ -25,6 +25,7 @@ most_ms=5000
 blocked_on() {  # pid path
   local call fd
   read -r call fd _ <"/proc/$1/syscall" || return 1
+  # 0 and 1 are x86-64's system call numbers of read and write.
   [[ $call == 0 || $call == 1 ]] && [[ $(readlink "/proc/$1/fd/$((fd))") == "$2" ]]
 }
 # Started here, ended after its case.
@@ -34,7 +35,11 @@ start_helper() {
   helper_pid=$!
   started_pids+=("$helper_pid")
 }
-stop_helper() { kill "$helper_pid" 2>/dev/null || true; }
+# Cleared once ended, so that a case without a helper kills no pid the system may have reused.
+stop_helper() {
+  [[ -z $helper_pid ]] || kill "$helper_pid" 2>/dev/null || true
+  helper_pid=
+}
 
 # A free display number: no socket and no lock file.
 mute_display=

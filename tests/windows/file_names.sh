@@ -10,7 +10,7 @@
 # Usage: file_names.sh CLOUDPOP_EXE CLOUDPOP_SIM_EXE LINUX_CLOUDPOP_SIM ASSETS_DIR OUTPUT_DIR
 # Exit status 77 (skipped) when Wine, Xvfb, xdotool, xwininfo or ImageMagick is missing.
 set -uo pipefail
-game=$1 windows_sim=$2 linux_sim=$3 assets=$4 out=$5
+exe=$1 windows_sim=$2 linux_sim=$3 assets=$4 out=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 if [[ ${6:-} != inner ]]; then
@@ -21,20 +21,22 @@ if [[ ${6:-} != inner ]]; then
   rm -rf "$out" && mkdir -p "$out"
   export wine
   # Its own process, so that the X session ends (with the game) before the Wine prefix goes.
-  bash "$0" "$game" "$windows_sim" "$linux_sim" "$assets" "$out" inner
+  bash "$0" "$exe" "$windows_sim" "$linux_sim" "$assets" "$out" inner
   exit $?
 fi
 
 set -e
 . "$here/../support/x_session.sh"
 shots=$out # x_session.sh's folder for screenshots and the game's output
-export shots
 start_xvfb 800x600
 files=$out/files
 mkdir -p "$files"
 cd "$files"
 windows_path() { winepath -w "$1" 2>/dev/null; }
 wine_path=$(windows_path "$files")
+# start_game runs $game: here Wine, given the executable; with the game's software renderer.
+game=$wine
+export SDL_RENDER_DRIVER=software
 
 #      name
 names=("Ελληνικά"
@@ -56,15 +58,13 @@ expected=(Omega.rec Omega.trace Omega.script)
 for name in "${names[@]}"; do
   printf '%s\n' "$script" >"$name.script"
   # The real game records a session (the splash, the title menu, its close box) with its trace.
-  # shellcheck disable=SC2097,SC2098 # start_game runs $game, here Wine, with the exe
-  SDL_RENDER_DRIVER=software game=$wine start_game "$game" \
+  start_game "$exe" \
     --record "$wine_path\\$name.rec" --trace "$wine_path\\$name.trace"
   wait_for_picture "title-$name" 800x600+0+0 "$assets/images/menu.jpg" 60
   xdotool mousemove 775 22 && sleep 0.3 && xdotool click 1
   expect_game_exit 0 "$name: cloudpop.exe --record"
   # The real game replays it with a trace of its own.
-  # shellcheck disable=SC2097,SC2098
-  SDL_RENDER_DRIVER=software game=$wine start_game "$game" --windowed \
+  start_game "$exe" --windowed \
     --replay "$wine_path\\$name.rec" --trace "$wine_path\\$name.replay.trace"
   expect_game_exit 0 "$name: cloudpop.exe --replay" 60
   # The harness replays the game's recording, and records from its script.
@@ -95,10 +95,18 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 echo "no other file made or changed: $(echo "$made" | wc -l) files, Omega.* as they were"
 
 # The device names, in any case and with an extension, refused at once by both programs.
+# the program | its options before the device's name
+device_runs=(
+  "$exe|--replay"
+  "$exe|--trace"
+  "$windows_sim|--record"
+  "$windows_sim|"
+)
 for device in COM1 aux.rec nul Con.trace lpt9.script PRN; do
-  for run in "cloudpop.exe --replay" "cloudpop.exe --trace" "cloudpop-sim.exe --record" "cloudpop-sim.exe"; do
-    program=$game && [[ $run == cloudpop-sim.exe* ]] && program=$windows_sim
-    read -ra options <<<"${run#* }" && [[ $run == cloudpop-sim.exe ]] && options=()
+  for entry in "${device_runs[@]}"; do
+    IFS='|' read -r program option_words <<<"$entry"
+    run=$(basename "$program")${option_words:+ $option_words}
+    read -ra options <<<"$option_words"
     start=$(date +%s%N) code=0
     "$wine" "$program" "${options[@]}" "$device" >"$out/device-stdout.txt" 2>"$out/device-stderr.txt" </dev/null || code=$?
     took=$((($(date +%s%N) - start) / 1000000))
@@ -115,7 +123,7 @@ done
 # On a console (cmd's, on a terminal through script), a message naming such a file shows the name
 # as typed, by both programs.
 missing="Ωmega日本 missing.rec"
-for program in "$game" "$windows_sim"; do
+for program in "$exe" "$windows_sim"; do
   command=$(printf '%q ' "$wine" cmd /c "$(windows_path "$program")" --replay "$missing")
   LANG=C.UTF-8 script -qec "$command" "$out/console.txt" >/dev/null 2>&1 || true
   grep -aq "cannot read the recording \"$missing\"" "$out/console.txt" ||

@@ -51,22 +51,18 @@ int CountOver(int32_t millis, const std::function<int()>& count) {
   return total + count();
 }
 
-// The clicks of the left button while `press` holds a control and once it lets go.
-int ClicksWhileHeld(const std::function<void(bool)>& press) {
-  MouseClicks(MOUSE_LEFT);
+// What `count` adds up while `press` holds a control and once it lets go; what it had counted
+// before is dropped.
+int CountWhileHeld(const std::function<void(bool)>& press, const std::function<int()>& count) {
+  count();
   press(true);
-  int clicks = CountOver(kHoldMillis, [] { return MouseClicks(MOUSE_LEFT); });
+  int total = CountOver(kHoldMillis, count);
   press(false);
-  return clicks + CountOver(kHoldMillis, [] { return MouseClicks(MOUSE_LEFT); });
+  return total + CountOver(kHoldMillis, count);
 }
 
-int EscapesWhileHeld(VirtualPad& pad, SDL_GameControllerButton button) {
-  KeyPresses(KEY_ESCAPE);
-  pad.Button(button, true);
-  int presses = CountOver(kHoldMillis, [] { return KeyPresses(KEY_ESCAPE); });
-  pad.Button(button, false);
-  return presses + CountOver(kHoldMillis, [] { return KeyPresses(KEY_ESCAPE); });
-}
+int Clicks() { return MouseClicks(MOUSE_LEFT); }
+int Escapes() { return KeyPresses(KEY_ESCAPE); }
 
 void Say(const char* what, const char* result) { std::printf("%s: %s\n", what, result); }
 
@@ -75,19 +71,24 @@ void PlayThePad() {
   // The pad arrives with the platform's next look at SDL's events.
   CountOver(kHoldMillis, [] { return 0; });
 
-  std::printf("A: %d click\n",
-              ClicksWhileHeld([&](bool down) { pad.Button(SDL_CONTROLLER_BUTTON_A, down); }));
-  std::printf("right trigger: %d click\n", ClicksWhileHeld([&](bool down) {
-                pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? kFullPush : kTriggerAtRest);
-              }));
+  // Presses of a button, and of the right trigger, for CountWhileHeld.
+  const auto buttonPress = [&](SDL_GameControllerButton button) {
+    return [&pad, button](bool down) { pad.Button(button, down); };
+  };
+  const auto triggerPress = [&](bool down) {
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? kFullPush : kTriggerAtRest);
+  };
+  std::printf("A: %d click\n", CountWhileHeld(buttonPress(SDL_CONTROLLER_BUTTON_A), Clicks));
+  std::printf("right trigger: %d click\n", CountWhileHeld(triggerPress, Clicks));
 
   pad.Button(SDL_CONTROLLER_BUTTON_START, true);
   Say("Start", FramesUntil([] { return KeyHeld(KEY_ENTER) != 0; }) ? "Enter held" : "nothing");
   pad.Button(SDL_CONTROLLER_BUTTON_START, false);
   Say("Start let go",
       FramesUntil([] { return KeyHeld(KEY_ENTER) == 0; }) ? "Enter let go" : "Enter still held");
-  std::printf("B: %d Escape\n", EscapesWhileHeld(pad, SDL_CONTROLLER_BUTTON_B));
-  std::printf("Back: %d Escape\n", EscapesWhileHeld(pad, SDL_CONTROLLER_BUTTON_BACK));
+  std::printf("B: %d Escape\n", CountWhileHeld(buttonPress(SDL_CONTROLLER_BUTTON_B), Escapes));
+  std::printf("Back: %d Escape\n",
+              CountWhileHeld(buttonPress(SDL_CONTROLLER_BUTTON_BACK), Escapes));
 
   int x = PointerX(), y = PointerY();
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, kSmallPush);

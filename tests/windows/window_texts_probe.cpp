@@ -28,24 +28,19 @@ std::wstring TextOf(HWND control) {
   return text.substr(0, text.find_first_of(L"\r\n"));
 }
 
-// A box or radio button ticked; other controls never are.
-bool IsChecked(HWND control) {
-  wchar_t class_name[16] = {};
-  GetClassNameW(control, class_name, static_cast<int>(std::size(class_name)));
-  return lstrcmpiW(class_name, L"Button") == 0 &&
-         SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
 BOOL CALLBACK PrintControl(HWND control, LPARAM out) {
   if (!IsWindowVisible(control)) return TRUE;
   wchar_t class_name[64] = {};
   GetClassNameW(control, class_name, static_cast<int>(std::size(class_name)));
+  // A box or radio button ticked; other controls never are.
+  const bool checked = lstrcmpiW(class_name, L"Button") == 0 &&
+                       SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
   RECT place{};
   GetWindowRect(control, &place);
   const std::string line =
       Utf8(class_name) + "\t" + std::to_string(place.left) + "," + std::to_string(place.top) + " " +
       std::to_string(place.right - place.left) + "x" + std::to_string(place.bottom - place.top) +
-      "\t" + Utf8(TextOf(control)) + "\t" + (IsChecked(control) ? "checked" : "") + "\n";
+      "\t" + Utf8(TextOf(control)) + "\t" + (checked ? "checked" : "") + "\n";
   DWORD written = 0;
   WriteFile(reinterpret_cast<HANDLE>(out), line.data(), static_cast<DWORD>(line.size()), &written,
             nullptr);
